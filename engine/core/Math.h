@@ -1,0 +1,48 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <string>
+
+// World axes: y up, z forward, x right. A positive yaw turns +z towards +x; Euler angles are
+// degrees (x pitch, y yaw, z roll) applied roll first, then pitch, then yaw.
+namespace eng {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+namespace axis {
+inline constexpr Vec3 right{1.0f, 0.0f, 0.0f};
+inline constexpr Vec3 up{0.0f, 1.0f, 0.0f};
+inline constexpr Vec3 forward{0.0f, 0.0f, 1.0f};
+} // namespace axis
+
+inline constexpr float kDegToRad = 0.017453292519943295f;
+inline constexpr float kRadToDeg = 57.29577951308232f;
+
+inline Quat identityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+
+// Rotation from Euler angles in degrees: roll about z, then pitch about x, then yaw about y.
+Quat quatFromEuler(const Vec3& degrees);
+// Euler angles in degrees, each in [0, 360), of a rotation; the inverse of quatFromEuler.
+Vec3 eulerFromQuat(const Quat& q);
+// Rotation whose forward axis points along `forward` with its up axis towards `up`.
+Quat lookRotation(const Vec3& forward, const Vec3& up = axis::up);
+// Shortest rotation that turns direction `from` onto direction `to`.
+Quat fromToRotation(const Vec3& from, const Vec3& to);
+// Spherical interpolation with t clamped to 0 ... 1.
+Quat slerpClamped(const Quat& a, const Quat& b, float t);
+// Normalised linear interpolation with t clamped to 0 ... 1, along the shorter arc.
+Quat nlerpClamped(const Quat& a, const Quat& b, float t);
+Vec3 lerpClamped(const Vec3& a, const Vec3& b, float t);
+float lerpClamped(float a, float b, float t);
+float clamp01(float t);
+
+// Text form of a vector, "x,y,z", as the scenario runner prints it.
+std::string toString(const Vec3& v);
+
+} // namespace eng

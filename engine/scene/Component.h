@@ -1,0 +1,85 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "engine/core/Value.h"
+#include "engine/scene/Ref.h"
+
+#include <string>
+
+namespace eng {
+
+class Collider;
+class Engine;
+class Object;
+class Routine;
+struct Collision;
+struct ComponentType;
+
+// Base of every behaviour attached to a scene object. The engine calls the moments below; a
+// component overrides the ones it uses. See docs/engine.md for the order within a frame.
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Object& object() const { return *object_; }
+    // The object's transform is the object itself; this name reads like the game's rules.
+    Object& transform() const { return *object_; }
+    const ComponentType& type() const { return *type_; }
+    const std::string& typeName() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* getComponent() const;
+
+    // Routines: the first pass runs at once; they end for good when the object is deactivated.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+    // Delayed calls of this component's own operation by name, in scaled time.
+    void invoke(const std::string& operation, float delay);
+    void invokeRepeating(const std::string& operation, float firstDelay, float period);
+    void cancelInvoke();
+
+    // Moments.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class Scene;
+    friend struct ComponentType;
+    friend class Instantiator;
+
+    Object* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;
+};
+
+} // namespace eng
+
+#include "engine/scene/Object.h"
+
+namespace eng {
+template <class T>
+T* Component::getComponent() const
+{
+    return object_->getComponent<T>();
+}
+} // namespace eng

@@ -1,0 +1,198 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Component;
+class Scene;
+struct ComponentType;
+
+enum class Space { Self, World };
+
+// A scene object: name, tag, layer, active flag, place in the tree, transform and components.
+// Owned by its Scene; reach it through a Handle or Ref when it may be destroyed.
+class Object : public Tracked {
+public:
+    Object(Scene& scene, std::string name);
+    ~Object() override;
+
+    Scene& scene() const { return *scene_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(const std::string& tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+    // "/Root/Child/Name" from the scene's roots.
+    std::string path() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+    bool destroyed() const { return destroyed_; }
+
+    Object* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    Object* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    const std::vector<Object*>& children() const { return children_; }
+    Object* findChild(const std::string& name) const;
+    // Moves the object under `parent` (nullptr: to the scene's roots), keeping its world pose if asked.
+    void setParent(Object* parent, bool keepWorldPose = true);
+
+    // Transform.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    Vec3 lossyScale() const;
+    Mat4 localToWorld() const;
+
+    Vec3 forward() const { return rotation() * axis::forward; }
+    Vec3 right() const { return rotation() * axis::right; }
+    Vec3 up() const { return rotation() * axis::up; }
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    // Rotates by Euler angles (degrees) about this object's own axes or the world's.
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    // Rotates about the line through `point` along `axisDirection` by `degrees`.
+    void rotateAround(const Vec3& point, const Vec3& axisDirection, float degrees);
+    void lookAt(const Vec3& target, const Vec3& worldUp = axis::up);
+
+    // Components.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* addComponent(const ComponentType& type);
+    template <class T>
+    T& addComponent();
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInParent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    Component* getComponent(const std::string& typeName) const;
+
+    // Calls the operation `name` on every component of this object that has one.
+    void sendMessage(const std::string& name, const Value& argument = {});
+
+private:
+    friend class Scene;
+    friend class Engine;
+    friend class Instantiator;
+
+    void propagateActive(bool parentActive);
+    Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_ = identityQuat();
+    Vec3 localScale_{1.0f};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace eng
+
+#include "engine/scene/Component.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace eng {
+
+template <class T>
+T& Object::addComponent()
+{
+    return static_cast<T&>(*addComponent(TypeRegistry::get().require<T>()));
+}
+
+template <class T>
+T* Object::getComponent() const
+{
+    for (const auto& c : components_) {
+        if (T* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::getComponents() const
+{
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+        if (T* t = dynamic_cast<T*>(c.get())) {
+            found.push_back(t);
+        }
+    }
+    return found;
+}
+
+template <class T>
+T* Object::getComponentInParent() const
+{
+    for (const Object* o = this; o; o = o->parent_) {
+        if (T* t = o->getComponent<T>()) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Object::getComponentInChildren(bool includeInactive) const
+{
+    if (!includeInactive && !activeInHierarchy_) {
+        return nullptr;
+    }
+    if (T* t = getComponent<T>()) {
+        return t;
+    }
+    for (const Object* c : children_) {
+        if (T* t = c->getComponentInChildren<T>(includeInactive)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace eng
+
+namespace eng {
+template <class T>
+T* referenceTarget(Object* object)
+{
+    if constexpr (std::is_same_v<T, Object>) {
+        return object;
+    } else {
+        return object->getComponent<T>();
+    }
+}
+} // namespace eng

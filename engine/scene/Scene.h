@@ -1,0 +1,77 @@
+#pragma once
+#include "engine/scene/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+
+// The loaded scene: owns every object in it, in the order they were made.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    // A live scene runs moments; a scene being built for an asynchronous load does not yet.
+    bool live() const { return live_; }
+
+    // A new empty object, active, at the origin, under `parent` or at the roots.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Marks the object and its subtree destroyed now; the memory goes at the end of the frame.
+    void destroy(Object& object);
+    void flushDestroyed();
+
+    const std::vector<Object*>& roots() const { return roots_; }
+    // Objects depth first, children in order (scene order); `fn` returns false to stop.
+    void visit(const std::function<bool(Object&)>& fn) const;
+    Object* findByPath(const std::string& path) const;
+    // The first active object with this name / tag, in scene order.
+    Object* find(const std::string& name) const;
+    Object* findWithTag(const std::string& tag) const;
+    template <class T>
+    T* findFirst() const;
+    // Components in the order they were made; destroyed ones stay until the end of the frame.
+    const std::vector<Component*>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class Object;
+
+    void addRoot(Object* o) { roots_.push_back(o); }
+    void removeRoot(Object* o);
+    void registerComponent(Component* c) { components_.push_back(c); }
+
+    Engine* engine_;
+    std::string name_;
+    int buildIndex_;
+    bool live_ = false;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> components_;
+    bool hasDestroyed_ = false;
+};
+
+template <class T>
+T* Scene::findFirst() const
+{
+    for (Component* c : components_) {
+        if (!c->alive() || !c->object().activeInHierarchy()) {
+            continue;
+        }
+        if (T* t = dynamic_cast<T*>(c)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace eng
