@@ -21,6 +21,9 @@ inline constexpr Vec3 up{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 forward{0.0f, 0.0f, 1.0f};
 } // namespace axis
 
+// Axes a rotation or a force is given in: the object's own, or the world's.
+enum class Space { Self, World };
+
 inline constexpr float kDegToRad = 0.017453292519943295f;
 inline constexpr float kRadToDeg = 57.29577951308232f;
 

@@ -13,7 +13,6 @@ class Component;
 class Scene;
 struct ComponentType;
 
-enum class Space { Self, World };
 
 // A scene object: name, tag, layer, active flag, place in the tree, transform and components.
 // Owned by its Scene; reach it through a Handle or Ref when it may be destroyed.

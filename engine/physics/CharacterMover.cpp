@@ -1,0 +1,333 @@
+#include "engine/physics/CharacterMover.h"
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr float kMinMove = 1e-5f;
+constexpr int kSlideIterations = 4;
+constexpr int kRecoverIterations = 4;
+
+// Solid colliders other than the character's own capsule.
+bool blocks(const btBroadphaseProxy* proxy, const btCollisionObject* self)
+{
+    return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & collision::kSolidGroups) != 0
+        && (proxy->m_collisionFilterMask & collision::kQuery) != 0;
+}
+
+// Closest hit of the capsule moving towards a surface; surfaces it moves along or away from are
+// ignored so that a capsule resting against them can still leave.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* me)
+        : ClosestConvexResultCallback(from, to)
+        , self(me)
+        , dir((to - from).normalized())
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return blocks(proxy, self); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(dir) > -1e-3f) {
+            return m_closestHitFraction;
+        }
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const btCollisionObject* self;
+    btVector3 dir;
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* me)
+        : ClosestRayResultCallback(from, to)
+        , self(me)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return blocks(proxy, self); }
+    const btCollisionObject* self;
+};
+
+// Deepest penetration of the capsule into a solid collider.
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+    explicit PenetrationCallback(const btCollisionObject* me)
+        : self(me)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return blocks(proxy, self); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+        const btCollisionObjectWrapper*, int, int) override
+    {
+        if (cp.getDistance() < depth) {
+            depth = cp.getDistance();
+            push = a->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0.0f;
+    }
+    const btCollisionObject* self;
+    btScalar depth = -1e-4f;
+    btVector3 push{0.0f, 0.0f, 0.0f};
+};
+
+} // namespace
+
+CharacterSettings defaultCharacterSettings()
+{
+    CharacterSettings s;
+    s.radius = 0.5f;
+    s.height = 2.0f;
+    s.center = Vec3(0.0f, 1.0f, 0.0f);
+    s.stepOffset = 0.3f;
+    s.slopeLimit = 45.0f;
+    s.skinWidth = 0.02f;
+    s.layer = 0;
+    s.userValue = 0;
+    return s;
+}
+
+CharacterMover::CharacterMover(PhysicsWorld& world, const CharacterSettings& settings, const Vec3& position)
+    : world_(world)
+    , settings_(settings)
+{
+    settings_.radius = settings_.radius > 0.0f ? settings_.radius : 0.5f;
+    settings_.height = std::max(settings_.height, 2.0f * settings_.radius);
+    settings_.stepOffset = std::max(settings_.stepOffset, 0.0f);
+    settings_.slopeLimit = std::clamp(settings_.slopeLimit, 0.0f, 90.0f);
+    settings_.skinWidth = std::max(settings_.skinWidth, 0.002f);
+    minGroundY_ = std::cos(settings_.slopeLimit * kDegToRad) - 1e-4f;
+    body_ = world_.createCharacterBody(settings_.radius, settings_.height, settings_.center, settings_.layer,
+        settings_.userValue);
+    place(position + settings_.center);
+}
+
+CharacterMover::~CharacterMover() { world_.destroyBody(body_); }
+
+void CharacterMover::setPosition(const Vec3& position)
+{
+    place(position + settings_.center);
+    grounded_ = false;
+    flags_ = CollisionFlags::None;
+}
+
+void CharacterMover::place(const Vec3& center)
+{
+    position_ = center - settings_.center;
+    btCollisionObject* object = world_.objectOf(body_);
+    object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    if (object->getBroadphaseHandle()) {
+        world_.bullet().updateSingleAabb(object);
+    }
+}
+
+bool CharacterMover::walkable(const Vec3& normal) const { return normal.y >= minGroundY_; }
+
+CharacterMover::Hit CharacterMover::sweep(const Vec3& from, const Vec3& delta) const
+{
+    Hit result;
+    const float length = glm::length(delta);
+    if (length < kMinMove) {
+        return result;
+    }
+    // Reaches a skin width further, so that even short moves keep the gap.
+    const float reach = length + settings_.skinWidth;
+    const btCollisionObject* self = world_.objectOf(body_);
+    const btTransform start(btQuaternion::getIdentity(), toBt(from));
+    const btTransform end(btQuaternion::getIdentity(), toBt(from + delta * (reach / length)));
+    SweepCallback cb(start.getOrigin(), end.getOrigin(), self);
+    world_.bullet().convexSweepTest(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, cb);
+    if (cb.hasHit()) {
+        result.hit = true;
+        result.distance = cb.m_closestHitFraction * reach;
+        result.normal = glm::normalize(toVec3(cb.m_hitNormalWorld));
+        result.point = toVec3(cb.m_hitPointWorld);
+    }
+    return result;
+}
+
+float CharacterMover::travelTo(const Hit& hit, const Vec3& dir) const
+{
+    // Stop a skin width away along the surface normal; back off if already closer than that.
+    const float facing = std::max(-glm::dot(dir, hit.normal), 0.1f);
+    return std::max(hit.distance - settings_.skinWidth / facing, -settings_.skinWidth);
+}
+
+bool CharacterMover::standsOn(const Vec3& center, const Hit& hit, Vec3& normal) const
+{
+    if (walkable(hit.normal)) {
+        normal = hit.normal;
+        return true;
+    }
+    // Resting on an edge: ground if walkable ground lies at most a step below the edge.
+    const float sphereDrop = settings_.height * 0.5f - settings_.radius;
+    const btVector3 from = toBt(center - Vec3(0.0f, sphereDrop, 0.0f));
+    const btVector3 to =
+        from - btVector3(0.0f, settings_.radius + settings_.skinWidth + settings_.stepOffset + 0.05f, 0.0f);
+    RayCallback cb(from, to, world_.objectOf(body_));
+    world_.bullet().rayTest(from, to, cb);
+    if (!cb.hasHit()) {
+        return false;
+    }
+    Vec3 floor = glm::normalize(toVec3(cb.m_hitNormalWorld));
+    floor = floor.y < 0.0f ? -floor : floor;
+    if (!walkable(floor) || hit.point.y - cb.m_hitPointWorld.y() > settings_.stepOffset + 0.01f) {
+        return false;
+    }
+    normal = floor;
+    return true;
+}
+
+Vec3 CharacterMover::recover(Vec3 center) const
+{
+    btCollisionObject* object = world_.objectOf(body_);
+    for (int i = 0; i < kRecoverIterations; ++i) {
+        PenetrationCallback cb(object);
+        world_.bullet().contactTest(object, cb);
+        if (cb.depth >= -1e-4f) {
+            break;
+        }
+        center += toVec3(cb.push) * (-cb.depth + 0.25f * settings_.skinWidth);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    }
+    return center;
+}
+
+Vec3 CharacterMover::slide(Vec3 center, const Vec3& delta, bool horizontal, CollisionFlags& flags) const
+{
+    Vec3 remaining = delta;
+    Vec3 planes[2];
+    int planeCount = 0;
+    for (int i = 0; i < kSlideIterations; ++i) {
+        const float length = glm::length(remaining);
+        if (length < kMinMove) {
+            break;
+        }
+        const Vec3 dir = remaining / length;
+        const Hit hit = sweep(center, remaining);
+        const float travel = hit.hit ? travelTo(hit, dir) : length;
+        if (travel >= length) {
+            center += remaining;
+            break;
+        }
+        center += dir * travel;
+
+        Vec3 n = hit.normal;
+        const bool wall = !walkable(n);
+        if (wall) {
+            flags |= n.y < -0.1f ? CollisionFlags::Above : CollisionFlags::Sides;
+        }
+        // Sideways, steep surfaces are upright walls so that the capsule never rides up them.
+        if (horizontal && wall) {
+            n.y = 0.0f;
+            if (glm::length(n) < 1e-4f) {
+                break;
+            }
+            n = glm::normalize(n);
+        }
+        const Vec3 left = dir * (length - std::max(travel, 0.0f));
+        Vec3 next = left - n * glm::dot(left, n);
+        if (planeCount == 1 && glm::dot(next, planes[0]) < -1e-6f) {
+            const Vec3 crease = glm::cross(planes[0], n);
+            const float creaseLength = glm::length(crease);
+            next = creaseLength < 1e-4f ? Vec3(0.0f) : crease * (glm::dot(left, crease) / (creaseLength * creaseLength));
+        } else if (planeCount == 2) {
+            break;
+        }
+        planes[std::min(planeCount, 1)] = n;
+        planeCount = std::min(planeCount + 1, 2);
+        if (glm::dot(next, delta) <= 0.0f) {
+            break;
+        }
+        remaining = next;
+    }
+    return center;
+}
+
+CharacterMover::Attempt CharacterMover::attempt(
+    const Vec3& start, const Vec3& horizontal, float up, float fall, float lift, float snap) const
+{
+    Attempt a;
+    Vec3 c = start;
+
+    float lifted = 0.0f;
+    const float rise = lift + up;
+    if (rise > 0.0f) {
+        const Hit hit = sweep(c, Vec3(0.0f, rise, 0.0f));
+        const float travel = hit.hit ? std::min(travelTo(hit, Vec3(0.0f, 1.0f, 0.0f)), rise) : rise;
+        c.y += travel;
+        if (travel < rise && up > 0.0f) {
+            a.flags |= CollisionFlags::Above;
+        }
+        lifted = std::max(0.0f, travel - up);
+    }
+
+    if (glm::length(horizontal) > kMinMove) {
+        c = slide(c, horizontal, true, a.flags);
+    }
+
+    const float drop = lifted + fall;
+    const float probe = drop + snap;
+    if (probe > 0.0f) {
+        const Vec3 down(0.0f, -1.0f, 0.0f);
+        const Hit hit = sweep(c, down * probe);
+        const float travel = hit.hit ? travelTo(hit, down) : probe;
+        if (travel >= probe) {
+            c.y -= drop;
+        } else {
+            const Vec3 landed = c + down * travel;
+            Vec3 normal;
+            if (standsOn(landed, hit, normal)) {
+                c = landed;
+                a.grounded = true;
+                a.groundNormal = normal;
+                a.flags |= CollisionFlags::Below;
+            } else if (travel > drop) {
+                c.y -= drop;
+            } else {
+                a.flags |= CollisionFlags::Sides;
+                c = slide(landed, down * (drop - (c.y - landed.y)), false, a.flags);
+            }
+        }
+    }
+    a.center = c;
+    return a;
+}
+
+CollisionFlags CharacterMover::move(const Vec3& offset)
+{
+    const Vec3 start = recover(position_ + settings_.center);
+    const Vec3 horizontal(offset.x, 0.0f, offset.z);
+    const float up = std::max(offset.y, 0.0f);
+    const float fall = std::max(-offset.y, 0.0f);
+    const bool walking = glm::length(horizontal) > kMinMove;
+    const float lift = grounded_ && up == 0.0f && walking ? settings_.stepOffset : 0.0f;
+    const float snap = grounded_ && up == 0.0f ? settings_.stepOffset : 0.0f;
+
+    // Walking tries the move lifted by a step first; the plain move wins when the lifted one
+    // ends off the ground, or gets no further.
+    Attempt a = attempt(start, horizontal, up, fall, lift, snap);
+    if (lift > 0.0f && (!a.grounded || hasFlag(a.flags, CollisionFlags::Sides))) {
+        const Attempt flat = attempt(start, horizontal, up, fall, 0.0f, snap);
+        const Vec3 dir = glm::normalize(horizontal);
+        const bool further = glm::dot(flat.center - start, dir) >= glm::dot(a.center - start, dir) - 1e-4f;
+        const bool climbedOffGround = !a.grounded && a.center.y > start.y + 1e-4f;
+        if (climbedOffGround || (flat.grounded && (!a.grounded || further))) {
+            a = flat;
+        }
+    }
+    place(a.center);
+    flags_ = a.flags;
+    grounded_ = a.grounded;
+    groundNormal_ = a.grounded ? a.groundNormal : Vec3(0.0f, 1.0f, 0.0f);
+    return flags_;
+}
+
+} // namespace eng

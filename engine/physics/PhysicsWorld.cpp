@@ -1,0 +1,907 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/BulletMath.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+namespace eng {
+
+namespace {
+
+// A pair starts when its deepest manifold point is at most this far apart, and then lasts while
+// Bullet keeps any point for it.
+constexpr float kTouchDistance = 0.0f;
+
+// Hull margins grow the hull outwards; keep that growth small.
+constexpr float kHullMargin = 0.01f;
+
+bool validShape(const ColliderShape& s, MotionType motion)
+{
+    switch (s.type) {
+    case ShapeType::Box: return s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f;
+    case ShapeType::Sphere: return s.radius > 0.0f;
+    case ShapeType::Capsule: return s.radius > 0.0f && s.height > 0.0f;
+    case ShapeType::Mesh:
+        if (motion == MotionType::Dynamic || s.indices.empty() || s.indices.size() % 3 != 0) {
+            return false;
+        }
+        return std::all_of(s.indices.begin(), s.indices.end(), [&](uint32_t i) { return i < s.points.size(); });
+    case ShapeType::ConvexHull: return s.points.size() >= 3;
+    }
+    return false;
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, std::unique_ptr<btTriangleMesh>& mesh)
+{
+    switch (s.type) {
+    case ShapeType::Box: return std::make_unique<btBoxShape>(toBt(s.size * 0.5f));
+    case ShapeType::Sphere: return std::make_unique<btSphereShape>(s.radius);
+    case ShapeType::Capsule:
+        return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2.0f * s.radius));
+    case ShapeType::Mesh: {
+        mesh = std::make_unique<btTriangleMesh>(true, false);
+        for (size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            mesh->addTriangle(toBt(s.points[s.indices[i]]), toBt(s.points[s.indices[i + 1]]),
+                toBt(s.points[s.indices[i + 2]]));
+        }
+        return std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+    }
+    case ShapeType::ConvexHull: {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vec3& p : s.points) {
+            hull->addPoint(toBt(p), false);
+        }
+        hull->recalcLocalAabb();
+        hull->setMargin(kHullMargin);
+        return hull;
+    }
+    }
+    return nullptr;
+}
+
+btTransform objectTransform(const Vec3& position, const Quat& rotation, const Vec3& center)
+{
+    const Quat r = glm::normalize(rotation);
+    return btTransform(toBt(r), toBt(position + r * center));
+}
+
+} // namespace
+
+PhysicsSettings defaultPhysicsSettings()
+{
+    PhysicsSettings s;
+    s.gravity = Vec3(0.0f, -9.81f, 0.0f);
+    s.allowSleep = true;
+    return s;
+}
+
+BodySettings defaultBodySettings()
+{
+    BodySettings s;
+    s.shape = ColliderShape::box(Vec3(1.0f));
+    s.motion = MotionType::Static;
+    s.position = Vec3(0.0f);
+    s.rotation = identityQuat();
+    s.center = Vec3(0.0f);
+    s.trigger = false;
+    s.enabled = true;
+    s.layer = 0;
+    s.userValue = 0;
+    s.mass = 1.0f;
+    s.drag = 0.0f;
+    s.angularDrag = 0.05f;
+    s.friction = 0.5f;
+    s.restitution = 0.0f;
+    s.useGravity = true;
+    s.freezeRotation = false;
+    return s;
+}
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : config_(std::make_unique<btDefaultCollisionConfiguration>())
+    , dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get()))
+    , broadphase_(std::make_unique<btDbvtBroadphase>())
+    , solver_(std::make_unique<btSequentialImpulseConstraintSolver>())
+    , world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get()))
+    , allowSleep_(settings.allowSleep)
+{
+    world_->setGravity(toBt(settings.gravity));
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    for (Body& body : bodies_) {
+        if (body.alive) {
+            removeFromWorld(body);
+        }
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const { return toVec3(world_->getGravity()); }
+
+void PhysicsWorld::setGravity(const Vec3& gravity) { world_->setGravity(toBt(gravity)); }
+
+void PhysicsWorld::step(float dt)
+{
+    events_.clear();
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    for (Body& body : bodies_) {
+        if (body.alive && body.enabled && body.kind == Kind::Dynamic) {
+            body.startVelocity = toVec3(static_cast<btRigidBody*>(body.object.get())->getLinearVelocity());
+        }
+    }
+    world_->stepSimulation(dt, 0);
+    computeEvents();
+}
+
+void PhysicsWorld::computeEvents()
+{
+    scratch_.clear();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        if (count == 0) {
+            continue;
+        }
+        const Body* b0 = bodyOf(m->getBody0());
+        const Body* b1 = bodyOf(m->getBody1());
+        if (!b0 || !b1 || (b0->trigger && b1->trigger)) {
+            continue;
+        }
+        const bool trigger = b0->trigger || b1->trigger;
+        const bool swap = trigger ? b1->trigger : b1->serial < b0->serial;
+        const Body* a = swap ? b1 : b0;
+        const Body* b = swap ? b0 : b1;
+
+        int deepest = 0;
+        for (int c = 1; c < count; ++c) {
+            if (m->getContactPoint(c).getDistance() < m->getContactPoint(deepest).getDistance()) {
+                deepest = c;
+            }
+        }
+        const btManifoldPoint& cp = m->getContactPoint(deepest);
+        Pair pair;
+        pair.first = a->serial;
+        pair.second = b->serial;
+        const bool existed = std::binary_search(pairs_.begin(), pairs_.end(), pair, [](const Pair& x, const Pair& y) {
+            return std::tie(x.first, x.second) < std::tie(y.first, y.second);
+        });
+        if (!existed && cp.getDistance() > kTouchDistance) {
+            continue;
+        }
+        pair.trigger = trigger;
+        pair.userA = a->userValue;
+        pair.userB = b->userValue;
+        pair.bodyA = idOf(swap ? m->getBody1() : m->getBody0());
+        pair.bodyB = idOf(swap ? m->getBody0() : m->getBody1());
+        if (!trigger && !existed) {
+            const Vec3 normalOnB = toVec3(cp.m_normalWorldOnB);
+            pair.point = (toVec3(cp.getPositionWorldOnA()) + toVec3(cp.getPositionWorldOnB())) * 0.5f;
+            pair.normal = swap ? -normalOnB : normalOnB;
+            auto meetingVelocity = [](const Body& body) {
+                if (body.kind == Kind::Dynamic) {
+                    return body.startVelocity;
+                }
+                if (body.kind == Kind::Kinematic) {
+                    return toVec3(static_cast<const btRigidBody*>(body.object.get())->getLinearVelocity());
+                }
+                return Vec3(0.0f);
+            };
+            pair.relativeVelocity = meetingVelocity(*a) - meetingVelocity(*b);
+        }
+        scratch_.push_back(pair);
+    }
+    auto less = [](const Pair& x, const Pair& y) { return std::tie(x.first, x.second) < std::tie(y.first, y.second); };
+    std::sort(scratch_.begin(), scratch_.end(), less);
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
+                       [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; }),
+        scratch_.end());
+
+    auto emit = [this](PhysicsEventKind kind, const Pair& p) {
+        PhysicsEvent e;
+        e.kind = kind;
+        e.a = p.userA;
+        e.b = p.userB;
+        e.bodyA = p.bodyA;
+        e.bodyB = p.bodyB;
+        e.point = p.point;
+        e.normal = p.normal;
+        e.relativeVelocity = p.relativeVelocity;
+        events_.push_back(e);
+    };
+    // Walks both sorted pair lists once per kind so that events come out grouped by kind, each
+    // group in key order.
+    for (PhysicsEventKind kind : {PhysicsEventKind::TriggerEnter, PhysicsEventKind::TriggerStay,
+             PhysicsEventKind::TriggerExit, PhysicsEventKind::ContactEnter}) {
+        size_t i = 0;
+        size_t j = 0;
+        while (i < pairs_.size() || j < scratch_.size()) {
+            const bool takeOld = j == scratch_.size() || (i < pairs_.size() && less(pairs_[i], scratch_[j]));
+            const bool takeNew = i == pairs_.size() || (j < scratch_.size() && less(scratch_[j], pairs_[i]));
+            if (takeOld) {
+                if (kind == PhysicsEventKind::TriggerExit && pairs_[i].trigger) {
+                    emit(kind, pairs_[i]);
+                }
+                ++i;
+            } else if (takeNew) {
+                const bool enter = scratch_[j].trigger ? kind == PhysicsEventKind::TriggerEnter
+                                                       : kind == PhysicsEventKind::ContactEnter;
+                if (enter) {
+                    emit(kind, scratch_[j]);
+                }
+                ++j;
+            } else {
+                if (kind == PhysicsEventKind::TriggerStay && scratch_[j].trigger) {
+                    emit(kind, scratch_[j]);
+                }
+                ++i;
+                ++j;
+            }
+        }
+    }
+    std::swap(pairs_, scratch_);
+}
+
+PhysicsWorld::Body* PhysicsWorld::find(BodyId id)
+{
+    if (id.index >= bodies_.size()) {
+        return nullptr;
+    }
+    Body& body = bodies_[id.index];
+    return body.alive && body.generation == id.generation ? &body : nullptr;
+}
+
+const PhysicsWorld::Body* PhysicsWorld::find(BodyId id) const
+{
+    return const_cast<PhysicsWorld*>(this)->find(id);
+}
+
+BodyId PhysicsWorld::idOf(const btCollisionObject* object) const
+{
+    const Body* body = bodyOf(object);
+    if (!body) {
+        return {};
+    }
+    const auto index = static_cast<uint32_t>(object->getUserIndex());
+    return BodyId{index, body->generation};
+}
+
+const PhysicsWorld::Body* PhysicsWorld::bodyOf(const btCollisionObject* object) const
+{
+    const int index = object->getUserIndex();
+    if (index < 0 || static_cast<size_t>(index) >= bodies_.size()) {
+        return nullptr;
+    }
+    const Body& body = bodies_[static_cast<size_t>(index)];
+    return body.alive && body.object.get() == object ? &body : nullptr;
+}
+
+btRigidBody* PhysicsWorld::rigid(BodyId id) const
+{
+    const Body* body = find(id);
+    if (!body || (body->kind != Kind::Dynamic && body->kind != Kind::Kinematic)) {
+        return nullptr;
+    }
+    return static_cast<btRigidBody*>(body->object.get());
+}
+
+btCollisionObject* PhysicsWorld::objectOf(BodyId id) const
+{
+    const Body* body = find(id);
+    return body ? body->object.get() : nullptr;
+}
+
+int PhysicsWorld::groupOf(const Body& body)
+{
+    if (body.trigger) {
+        return collision::kTrigger;
+    }
+    switch (body.kind) {
+    case Kind::Static: return collision::kStatic;
+    case Kind::Dynamic: return collision::kDynamic;
+    case Kind::Kinematic: return collision::kKinematic;
+    case Kind::Character: return collision::kCharacter;
+    }
+    return collision::kStatic;
+}
+
+int PhysicsWorld::maskOf(const Body& body)
+{
+    if (body.trigger) {
+        return collision::kTriggerMask;
+    }
+    switch (body.kind) {
+    case Kind::Static: return collision::kStaticMask;
+    case Kind::Dynamic: return collision::kDynamicMask;
+    case Kind::Kinematic: return collision::kKinematicMask;
+    case Kind::Character: return collision::kCharacterMask;
+    }
+    return collision::kStaticMask;
+}
+
+void PhysicsWorld::addToWorld(Body& body)
+{
+    if (body.kind != Kind::Character) {
+        world_->addRigidBody(static_cast<btRigidBody*>(body.object.get()), groupOf(body), maskOf(body));
+    } else {
+        world_->addCollisionObject(body.object.get(), groupOf(body), maskOf(body));
+    }
+}
+
+void PhysicsWorld::removeFromWorld(Body& body)
+{
+    if (!body.enabled) {
+        return;
+    }
+    if (body.kind != Kind::Character) {
+        world_->removeRigidBody(static_cast<btRigidBody*>(body.object.get()));
+    } else {
+        world_->removeCollisionObject(body.object.get());
+    }
+}
+
+void PhysicsWorld::applyMass(Body& body)
+{
+    auto* rb = static_cast<btRigidBody*>(body.object.get());
+    if (body.kind == Kind::Dynamic) {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        body.shape->calculateLocalInertia(body.mass, inertia);
+        rb->setMassProps(body.mass, inertia);
+        rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->forceActivationState(allowSleep_ ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    } else {
+        rb->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->forceActivationState(DISABLE_DEACTIVATION);
+        rb->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        rb->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    rb->setAngularFactor(body.freezeRotation ? 0.0f : 1.0f);
+    rb->updateInertiaTensor();
+}
+
+BodyId PhysicsWorld::addBody(Body body)
+{
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+        body.generation = bodies_[index].generation;
+        bodies_[index] = std::move(body);
+    } else {
+        index = static_cast<uint32_t>(bodies_.size());
+        bodies_.push_back(std::move(body));
+    }
+    Body& stored = bodies_[index];
+    stored.alive = true;
+    stored.serial = nextSerial_++;
+    stored.object->setUserIndex(static_cast<int>(index));
+    if (stored.enabled) {
+        addToWorld(stored);
+        if (!stored.useGravity && stored.kind == Kind::Dynamic) {
+            static_cast<btRigidBody*>(stored.object.get())->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+        }
+    }
+    ++liveCount_;
+    return BodyId{index, stored.generation};
+}
+
+BodyId PhysicsWorld::createBody(const BodySettings& s)
+{
+    if (s.layer < 0 || s.layer >= kLayerCount || !validShape(s.shape, s.motion)
+        || (s.motion == MotionType::Dynamic && !(s.mass > 0.0f))) {
+        return {};
+    }
+    Body body;
+    body.userValue = s.userValue;
+    body.layer = s.layer;
+    body.trigger = s.trigger;
+    body.enabled = s.enabled;
+    body.useGravity = s.useGravity;
+    body.freezeRotation = s.freezeRotation;
+    body.mass = s.mass > 0.0f ? s.mass : 1.0f;
+    body.center = s.center;
+    body.shape = makeShape(s.shape, body.mesh);
+    const btTransform transform = objectTransform(s.position, s.rotation, s.center);
+
+    body.kind = s.motion == MotionType::Dynamic ? Kind::Dynamic
+        : s.motion == MotionType::Kinematic     ? Kind::Kinematic
+                                                : Kind::Static;
+    // Static colliders are rigid bodies of mass 0 too: vehicles only stand on rigid bodies.
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, body.shape.get());
+    info.m_startWorldTransform = transform;
+    info.m_linearDamping = s.drag;
+    info.m_angularDamping = s.angularDrag;
+    auto rb = std::make_unique<btRigidBody>(info);
+    if (!s.useGravity) {
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    body.object = std::move(rb);
+    if (body.kind != Kind::Static) {
+        applyMass(body);
+    }
+    body.object->setFriction(s.friction);
+    body.object->setRestitution(s.restitution);
+    if (s.trigger) {
+        body.object->setCollisionFlags(body.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    return addBody(std::move(body));
+}
+
+BodyId PhysicsWorld::createCharacterBody(float radius, float height, const Vec3& center, int layer, uint64_t userValue)
+{
+    Body body;
+    body.kind = Kind::Character;
+    body.userValue = userValue;
+    body.layer = std::clamp(layer, 0, kLayerCount - 1);
+    body.center = center;
+    body.shape = makeShape(ColliderShape::capsule(radius, height), body.mesh);
+    body.object = std::make_unique<btCollisionObject>();
+    body.object->setCollisionShape(body.shape.get());
+    body.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.object->forceActivationState(DISABLE_DEACTIVATION);
+    return addBody(std::move(body));
+}
+
+void PhysicsWorld::removeBody(BodyId id)
+{
+    const Body* body = find(id);
+    if (body && body->kind != Kind::Character) {
+        destroyBody(id);
+    }
+}
+
+void PhysicsWorld::destroyBody(BodyId id)
+{
+    Body* body = find(id);
+    if (!body) {
+        return;
+    }
+    removeFromWorld(*body);
+    Body emptied;
+    emptied.generation = body->generation + 1 == 0 ? 1 : body->generation + 1;
+    *body = std::move(emptied);
+    freeSlots_.push_back(id.index);
+    --liveCount_;
+}
+
+bool PhysicsWorld::contains(BodyId id) const { return find(id) != nullptr; }
+
+size_t PhysicsWorld::bodyCount() const { return liveCount_; }
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled)
+{
+    Body* body = find(id);
+    if (!body || body->enabled == enabled) {
+        return;
+    }
+    if (enabled) {
+        body->enabled = true;
+        addToWorld(*body);
+        if (body->kind == Kind::Dynamic) {
+            auto* rb = static_cast<btRigidBody*>(body->object.get());
+            if (!body->useGravity) {
+                rb->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+            }
+            rb->activate(true);
+        }
+    } else {
+        removeFromWorld(*body);
+        body->enabled = false;
+    }
+}
+
+bool PhysicsWorld::isEnabled(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->enabled;
+}
+
+MotionType PhysicsWorld::motionType(BodyId id) const
+{
+    const Body* body = find(id);
+    if (!body) {
+        return MotionType::Static;
+    }
+    switch (body->kind) {
+    case Kind::Static: return MotionType::Static;
+    case Kind::Dynamic: return MotionType::Dynamic;
+    case Kind::Kinematic:
+    case Kind::Character: return MotionType::Kinematic;
+    }
+    return MotionType::Static;
+}
+
+bool PhysicsWorld::isTrigger(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->trigger;
+}
+
+uint64_t PhysicsWorld::userValue(BodyId id) const
+{
+    const Body* body = find(id);
+    return body ? body->userValue : 0;
+}
+
+int PhysicsWorld::layer(BodyId id) const
+{
+    const Body* body = find(id);
+    return body ? body->layer : 0;
+}
+
+void PhysicsWorld::setLayer(BodyId id, int layer)
+{
+    Body* body = find(id);
+    if (body && layer >= 0 && layer < kLayerCount) {
+        body->layer = layer;
+    }
+}
+
+Vec3 PhysicsWorld::position(BodyId id) const
+{
+    const Body* body = find(id);
+    if (!body) {
+        return Vec3(0.0f);
+    }
+    const btTransform& t = body->object->getWorldTransform();
+    return toVec3(t.getOrigin() - t.getBasis() * toBt(body->center));
+}
+
+Quat PhysicsWorld::rotation(BodyId id) const
+{
+    const Body* body = find(id);
+    return body ? toQuat(body->object->getWorldTransform().getRotation()) : identityQuat();
+}
+
+void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation)
+{
+    Body* body = find(id);
+    if (!body) {
+        return;
+    }
+    const btTransform t = objectTransform(position, rotation, body->center);
+    body->object->setWorldTransform(t);
+    if (body->kind != Kind::Kinematic) {
+        body->object->setInterpolationWorldTransform(t);
+    }
+    if (body->kind == Kind::Dynamic) {
+        body->object->activate(true);
+    }
+    if (body->enabled) {
+        world_->updateSingleAabb(body->object.get());
+    }
+}
+
+Vec3 PhysicsWorld::velocity(BodyId id) const
+{
+    const btRigidBody* rb = rigid(id);
+    return rb ? toVec3(rb->getLinearVelocity()) : Vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocity(BodyId id, const Vec3& velocity)
+{
+    btRigidBody* rb = rigid(id);
+    if (rb && !rb->isKinematicObject()) {
+        rb->setLinearVelocity(toBt(velocity));
+        rb->activate(true);
+    }
+}
+
+Vec3 PhysicsWorld::angularVelocity(BodyId id) const
+{
+    const btRigidBody* rb = rigid(id);
+    return rb ? toVec3(rb->getAngularVelocity()) : Vec3(0.0f);
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, const Vec3& velocity)
+{
+    btRigidBody* rb = rigid(id);
+    if (rb && !rb->isKinematicObject()) {
+        rb->setAngularVelocity(toBt(velocity) * rb->getAngularFactor());
+        rb->activate(true);
+    }
+}
+
+void PhysicsWorld::addForce(BodyId id, const Vec3& force, ForceMode mode, Space space)
+{
+    const Body* body = find(id);
+    if (!body || body->kind != Kind::Dynamic || !body->enabled) {
+        return;
+    }
+    auto* rb = static_cast<btRigidBody*>(body->object.get());
+    const btVector3 f = space == Space::Self ? rb->getWorldTransform().getBasis() * toBt(force) : toBt(force);
+    switch (mode) {
+    case ForceMode::Force: rb->applyCentralForce(f); break;
+    case ForceMode::Acceleration: rb->applyCentralForce(f * body->mass); break;
+    case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor()); break;
+    }
+    rb->activate(true);
+}
+
+bool PhysicsWorld::usesGravity(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->kind == Kind::Dynamic && body->useGravity;
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool use)
+{
+    Body* body = find(id);
+    if (!body || (body->kind != Kind::Dynamic && body->kind != Kind::Kinematic)) {
+        return;
+    }
+    body->useGravity = use;
+    auto* rb = static_cast<btRigidBody*>(body->object.get());
+    if (use) {
+        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(world_->getGravity());
+    } else {
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    rb->activate(true);
+}
+
+bool PhysicsWorld::rotationFrozen(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->freezeRotation;
+}
+
+void PhysicsWorld::setFreezeRotation(BodyId id, bool freeze)
+{
+    Body* body = find(id);
+    btRigidBody* rb = rigid(id);
+    if (!rb) {
+        return;
+    }
+    body->freezeRotation = freeze;
+    rb->setAngularFactor(freeze ? 0.0f : 1.0f);
+    if (freeze) {
+        rb->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic)
+{
+    Body* body = find(id);
+    if (!body || (body->kind != Kind::Dynamic && body->kind != Kind::Kinematic)) {
+        return;
+    }
+    const Kind kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
+    if (body->kind == kind) {
+        return;
+    }
+    removeFromWorld(*body);
+    body->kind = kind;
+    applyMass(*body);
+    auto* rb = static_cast<btRigidBody*>(body->object.get());
+    rb->setInterpolationWorldTransform(rb->getWorldTransform());
+    if (body->enabled) {
+        addToWorld(*body);
+        if (kind == Kind::Dynamic && !body->useGravity) {
+            rb->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+        }
+    }
+}
+
+float PhysicsWorld::mass(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->kind != Kind::Static && body->kind != Kind::Character ? body->mass : 0.0f;
+}
+
+void PhysicsWorld::setMass(BodyId id, float mass)
+{
+    Body* body = find(id);
+    if (!rigid(id) || !(mass > 0.0f)) {
+        return;
+    }
+    body->mass = mass;
+    if (body->kind == Kind::Dynamic) {
+        applyMass(*body);
+    }
+}
+
+float PhysicsWorld::drag(BodyId id) const
+{
+    const btRigidBody* rb = rigid(id);
+    return rb ? rb->getLinearDamping() : 0.0f;
+}
+
+void PhysicsWorld::setDrag(BodyId id, float drag)
+{
+    if (btRigidBody* rb = rigid(id)) {
+        rb->setDamping(drag, rb->getAngularDamping());
+    }
+}
+
+float PhysicsWorld::angularDrag(BodyId id) const
+{
+    const btRigidBody* rb = rigid(id);
+    return rb ? rb->getAngularDamping() : 0.0f;
+}
+
+void PhysicsWorld::setAngularDrag(BodyId id, float drag)
+{
+    if (btRigidBody* rb = rigid(id)) {
+        rb->setDamping(rb->getLinearDamping(), drag);
+    }
+}
+
+float PhysicsWorld::reachOf(const Vec3& origin, float maxDistance) const
+{
+    if (std::isfinite(maxDistance)) {
+        return maxDistance;
+    }
+    btVector3 lo;
+    btVector3 hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    const btVector3 centre = (lo + hi) * 0.5f;
+    return (toBt(origin) - centre).length() + (hi - lo).length() * 0.5f + 1.0f;
+}
+
+bool PhysicsWorld::queryAccepts(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers) const
+{
+    const int mask = object->getBroadphaseHandle()->m_collisionFilterMask;
+    const Body* body = bodyOf(object);
+    if (!body) {
+        return (mask & collision::kQuery) != 0;
+    }
+    if ((layerBit(body->layer) & layerMask) == 0) {
+        return false;
+    }
+    if (body->trigger) {
+        return triggers == QueryTriggers::Collide;
+    }
+    return (mask & collision::kQuery) != 0;
+}
+
+namespace {
+
+template <class Accept>
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, Accept accept)
+        : ClosestRayResultCallback(from, to)
+        , accepts(accept)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    Accept accepts;
+};
+
+template <class Accept>
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, Accept accept)
+        : ClosestConvexResultCallback(from, to)
+        , accepts(accept)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    Accept accepts;
+};
+
+} // namespace
+
+std::optional<RayHit> PhysicsWorld::raycast(
+    const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, QueryTriggers triggers) const
+{
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) {
+        return std::nullopt;
+    }
+    const Vec3 dir = direction / length;
+    const float reach = reachOf(origin, maxDistance);
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * reach);
+    RayCallback cb(from, to, [&](const btCollisionObject* o) { return queryAccepts(o, layerMask, triggers); });
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) {
+        return std::nullopt;
+    }
+    RayHit hit;
+    hit.point = toVec3(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toVec3(cb.m_hitNormalWorld));
+    if (glm::dot(hit.normal, dir) > 0.0f) {
+        hit.normal = -hit.normal;
+    }
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.body = idOf(cb.m_collisionObject);
+    hit.userValue = userValue(hit.body);
+    return hit;
+}
+
+std::optional<RayHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+    float maxDistance, uint32_t layerMask, QueryTriggers triggers) const
+{
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
+        return std::nullopt;
+    }
+    const Vec3 dir = direction / length;
+    const float reach = reachOf(origin, maxDistance);
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * reach);
+    SweepCallback cb(from, to, [&](const btCollisionObject* o) { return queryAccepts(o, layerMask, triggers); });
+    btSphereShape sphere(radius);
+    btTransform start(btQuaternion::getIdentity(), from);
+    btTransform end(btQuaternion::getIdentity(), to);
+    world_->convexSweepTest(&sphere, start, end, cb);
+    if (!cb.hasHit()) {
+        return std::nullopt;
+    }
+    RayHit hit;
+    hit.point = toVec3(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toVec3(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.body = idOf(cb.m_hitCollisionObject);
+    hit.userValue = userValue(hit.body);
+    return hit;
+}
+
+std::vector<BodyId> PhysicsWorld::overlapSphere(
+    const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers) const
+{
+    struct Callback : btCollisionWorld::ContactResultCallback {
+        const PhysicsWorld* world = nullptr;
+        const btCollisionObject* probe = nullptr;
+        uint32_t layers = 0;
+        QueryTriggers triggerMode = QueryTriggers::Ignore;
+        std::vector<const btCollisionObject*> found;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            return world->queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layers, triggerMode);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+            const btCollisionObjectWrapper* b, int, int) override
+        {
+            if (cp.getDistance() <= 0.0f) {
+                found.push_back(a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject());
+            }
+            return 0.0f;
+        }
+    };
+    std::vector<BodyId> result;
+    if (!(radius > 0.0f)) {
+        return result;
+    }
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    Callback cb;
+    cb.world = this;
+    cb.probe = &probe;
+    cb.layers = layerMask;
+    cb.triggerMode = triggers;
+    world_->contactTest(&probe, cb);
+    for (const btCollisionObject* o : cb.found) {
+        if (const BodyId id = idOf(o)) {
+            result.push_back(id);
+        }
+    }
+    std::sort(result.begin(), result.end(),
+        [this](BodyId x, BodyId y) { return find(x)->serial < find(y)->serial; });
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+} // namespace eng

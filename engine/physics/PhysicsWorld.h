@@ -1,0 +1,223 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/physics/BodyId.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/CollisionGroups.h"
+#include "engine/physics/PhysicsEvent.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+class btTriangleMesh;
+
+namespace eng {
+
+class CharacterMover;
+
+// Static: never moves by itself, no rigid body. Dynamic: moved by forces and contacts (mass > 0).
+// Kinematic: follows the pose it is given and pushes dynamic bodies out of its way.
+enum class MotionType : uint8_t { Static, Dynamic, Kinematic };
+
+// Force: newtons over the coming step. Acceleration: m/s² over the coming step, whatever the mass.
+// Impulse: newton-seconds, at once. VelocityChange: m/s, at once, whatever the mass.
+enum class ForceMode : uint8_t { Force, Acceleration, Impulse, VelocityChange };
+
+
+enum class QueryTriggers : uint8_t { Ignore, Collide };
+
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+struct PhysicsSettings {
+    Vec3 gravity;
+    // Dynamic bodies at rest stop being simulated until something wakes them.
+    bool allowSleep;
+};
+PhysicsSettings defaultPhysicsSettings();
+
+// A body is one collider: the bridge makes one body per collider object.
+struct BodySettings {
+    ColliderShape shape;
+    MotionType motion;
+    Vec3 position;        // of the body's origin
+    Quat rotation;
+    Vec3 center;          // of the collider, in the body's frame
+    bool trigger;         // overlaps are reported, nothing collides with it
+    bool enabled;
+    int layer;            // 0 ... 31, for query masks
+    uint64_t userValue;   // carried into events and hits
+    float mass;           // kg, dynamic bodies; kept for a kinematic body that turns dynamic
+    float drag;           // share of linear velocity lost per second, 0 ... 1
+    float angularDrag;    // share of angular velocity lost per second, 0 ... 1
+    float friction;
+    float restitution;
+    bool useGravity;
+    bool freezeRotation;
+};
+BodySettings defaultBodySettings();
+
+struct RayHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+    uint64_t userValue = 0;
+    BodyId body;
+};
+
+// The simulation: bodies, triggers, contact events and queries over one Bullet dynamics world.
+// Units are metres, kilograms and seconds. Calls with a dead handle do nothing and read zeros.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(const PhysicsSettings& settings = defaultPhysicsSettings());
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Advances by dt seconds in exactly one Bullet step, then gathers the step's events.
+    void step(float dt);
+    const std::vector<PhysicsEvent>& events() const { return events_; }
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& gravity);
+
+    // Empty handle when the settings make no valid body (see docs/physics.md).
+    BodyId createBody(const BodySettings& settings);
+    // Pairs the body was in end at the next step: a trigger it was in reports TriggerExit then.
+    // A character's capsule goes with its CharacterMover, not through here.
+    void removeBody(BodyId id);
+    bool contains(BodyId id) const;
+    size_t bodyCount() const;
+
+    // A disabled body leaves the simulation and the queries but keeps its state.
+    void setEnabled(BodyId id, bool enabled);
+    bool isEnabled(BodyId id) const;
+
+    MotionType motionType(BodyId id) const;
+    bool isTrigger(BodyId id) const;
+    uint64_t userValue(BodyId id) const;
+    int layer(BodyId id) const;
+    void setLayer(BodyId id, int layer);
+
+    Vec3 position(BodyId id) const;
+    Quat rotation(BodyId id) const;
+    // Teleports a dynamic or static body; a kinematic body moves there over the next step.
+    void setPose(BodyId id, const Vec3& position, const Quat& rotation);
+
+    Vec3 velocity(BodyId id) const;
+    void setVelocity(BodyId id, const Vec3& velocity);
+    Vec3 angularVelocity(BodyId id) const;  // radians per second
+    void setAngularVelocity(BodyId id, const Vec3& velocity);
+    void addForce(BodyId id, const Vec3& force, ForceMode mode = ForceMode::Force, Space space = Space::World);
+
+    bool usesGravity(BodyId id) const;
+    void setUseGravity(BodyId id, bool use);
+    bool rotationFrozen(BodyId id) const;
+    void setFreezeRotation(BodyId id, bool freeze);
+    // Turns a dynamic body kinematic or back; static bodies stay static.
+    void setKinematic(BodyId id, bool kinematic);
+    float mass(BodyId id) const;
+    void setMass(BodyId id, float mass);
+    float drag(BodyId id) const;
+    void setDrag(BodyId id, float drag);
+    float angularDrag(BodyId id) const;
+    void setAngularDrag(BodyId id, float drag);
+
+    // Closest hit along the ray. maxDistance may be kInfinity. A collider the ray starts inside is
+    // not reported, and neither are triggers unless asked for.
+    std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+        uint32_t layerMask = kDefaultQueryMask, QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Closest hit of a sphere swept along the ray; colliders it starts inside are not reported.
+    std::optional<RayHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+        float maxDistance = kInfinity, uint32_t layerMask = kDefaultQueryMask,
+        QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // Bodies overlapping the sphere, in creation order.
+    std::vector<BodyId> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = kDefaultQueryMask,
+        QueryTriggers triggers = QueryTriggers::Ignore) const;
+
+    // The Bullet world, for vehicles. Objects added to it directly are no bodies: no events, no hits.
+    btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+private:
+    friend class CharacterMover;
+
+    enum class Kind : uint8_t { Static, Dynamic, Kinematic, Character };
+
+    struct Body {
+        uint32_t generation = 1;
+        bool alive = false;
+        uint64_t serial = 0;
+        uint64_t userValue = 0;
+        int layer = 0;
+        Kind kind = Kind::Static;
+        bool trigger = false;
+        bool enabled = true;
+        bool useGravity = true;
+        bool freezeRotation = false;
+        float mass = 1.0f;
+        Vec3 center{0.0f};
+        Vec3 startVelocity{0.0f};
+        std::unique_ptr<btTriangleMesh> mesh;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+    };
+
+    // A pair of bodies in touch, keyed by creation serials (the trigger's first for trigger pairs).
+    struct Pair {
+        uint64_t first = 0;
+        uint64_t second = 0;
+        bool trigger = false;
+        uint64_t userA = 0;
+        uint64_t userB = 0;
+        BodyId bodyA;
+        BodyId bodyB;
+        Vec3 point{0.0f};
+        Vec3 normal{0.0f};
+        Vec3 relativeVelocity{0.0f};
+    };
+
+    Body* find(BodyId id);
+    const Body* find(BodyId id) const;
+    BodyId idOf(const btCollisionObject* object) const;
+    const Body* bodyOf(const btCollisionObject* object) const;
+    btRigidBody* rigid(BodyId id) const;
+    BodyId addBody(Body body);
+    void addToWorld(Body& body);
+    void removeFromWorld(Body& body);
+    static int groupOf(const Body& body);
+    static int maskOf(const Body& body);
+    void applyMass(Body& body);
+    void computeEvents();
+    float reachOf(const Vec3& origin, float maxDistance) const;
+    bool queryAccepts(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers) const;
+
+    // Capsule collision object of a character: a kinematic member of the characters group.
+    BodyId createCharacterBody(float radius, float height, const Vec3& center, int layer, uint64_t userValue);
+    void destroyBody(BodyId id);
+    btCollisionObject* objectOf(BodyId id) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    bool allowSleep_ = true;
+    std::vector<Body> bodies_;
+    std::vector<uint32_t> freeSlots_;
+    size_t liveCount_ = 0;
+    uint64_t nextSerial_ = 1;
+    std::vector<Pair> pairs_;
+    std::vector<Pair> scratch_;
+    std::vector<PhysicsEvent> events_;
+};
+
+} // namespace eng
