@@ -1,0 +1,14 @@
+#include "engine/render/DrawList.h"
+
+namespace eng {
+
+void DrawList::clear()
+{
+    meshes.clear();
+    particles.clear();
+    flares.clear();
+    labels.clear();
+    ui.clear();
+}
+
+} // namespace eng

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace eng {
+
+// What the current OpenGL context is.
+struct GlInfo {
+    std::string renderer; // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
+    std::string version;  // GL_VERSION
+    std::string shadingLanguage;
+    bool es = false; // OpenGL ES or WebGL rather than desktop OpenGL
+};
+
+GlInfo glInfo();
+std::string glRendererString();
+
+} // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameView.h"
+#include "engine/render/GlObject.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Shader.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Draws the sky and the lit primitive meshes, instanced by primitive.
+class MeshPass {
+public:
+    bool build(bool es, std::string& error);
+    void drawSky(const FrameView& frame, RenderStats& stats);
+    // Opaque items grouped by primitive, then see-through ones from far to near.
+    void drawMeshes(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
+
+private:
+    struct Instance {
+        float position[3];
+        float scale[3];
+        float rotation[4];
+        float colour[4];
+        float uv[4];
+        float textured;
+    };
+    struct Mesh {
+        GlVertexArray vertexArray;
+        GlBuffer vertices;
+        GlBuffer indices;
+        GLsizei indexCount = 0;
+    };
+    void setLightUniforms(const FrameView& frame);
+    void drawRuns(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order, RenderStats& stats);
+    void uploadInstances(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order);
+
+    Shader sky_;
+    Shader mesh_;
+    GlVertexArray empty_;
+    std::array<Mesh, kPrimitiveCount> meshes_;
+    GlBuffer instanceBuffer_;
+    std::size_t instanceCapacity_ = 0;
+    GlTexture stripes_;
+    std::vector<Instance> instances_;
+    std::vector<std::uint32_t> opaque_;
+    std::vector<std::uint32_t> transparent_;
+    std::vector<float> depths_;
+};
+
+} // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    // Capsule vertices: x is 1, y is +1 on the top half and -1 on the bottom half; others are 0.
+    Vec2 capsule;
+};
+
+// Triangles wound clockwise when seen from the side their normals face.
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+// Geometry of a unit primitive. Texture v runs along z on every face that spans z, and up the
+// side of round shapes; u runs across.
+MeshData buildPrimitive(Primitive primitive);
+
+} // namespace eng
