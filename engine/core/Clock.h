@@ -17,4 +17,12 @@ struct Clock {
     bool inFixedStep = false;
 };
 
+// Milliseconds the last frame spent in each part, for the frame-time overlay.
+struct FrameTimings {
+    double update = 0.0;    // starts, per-frame and late work, routines, delayed calls
+    double physics = 0.0;   // physics steps, with fixedUpdate and event delivery
+    double draw = 0.0;      // the systems' draw step
+    double total = 0.0;
+};
+
 } // namespace eng

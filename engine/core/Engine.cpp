@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -154,8 +155,12 @@ void Engine::frame(float realDeltaSeconds)
     clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
     clock_.time += clock_.deltaTime;
 
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto t0 = std::chrono::steady_clock::now();
     runStarts();
+    const auto t1 = std::chrono::steady_clock::now();
     runPhysicsSteps();
+    const auto t2 = std::chrono::steady_clock::now();
     runUpdates();
     resumeRoutines(false);
     runInvokes();
@@ -163,9 +168,15 @@ void Engine::frame(float realDeltaSeconds)
     for (auto& s : systems_) {
         s->lateFrame(*this);
     }
+    const auto t3 = std::chrono::steady_clock::now();
     for (auto& s : systems_) {
         s->draw(*this);
     }
+    const auto t4 = std::chrono::steady_clock::now();
+    timings_.update = Ms(t1 - t0).count() + Ms(t3 - t2).count();
+    timings_.physics = Ms(t2 - t1).count();
+    timings_.draw = Ms(t4 - t3).count();
+    timings_.total = Ms(t4 - t0).count();
     resumeRoutines(true);
     sweepRoutines();
     scene_->flushDestroyed();
@@ -688,6 +699,21 @@ void Engine::startAsync(const SceneEntry* entry, int buildIndex, const std::shar
         SceneLoad* load = asyncLoad_.get();
         const std::filesystem::path templatesDir = settings_.scenesDir / "templates";
         load->worker = std::thread([load, templatesDir] { load->parse(templatesDir); });
+    }
+}
+
+void Engine::applicationPaused(bool paused)
+{
+    std::vector<Handle<Component>> listeners;
+    for (Component* c : scene_->components()) {
+        if (c->isActiveAndEnabled() && c->type().operation("OnApplicationPause")) {
+            listeners.emplace_back(c);
+        }
+    }
+    for (const Handle<Component>& h : listeners) {
+        if (Component* c = h.get()) {
+            callOperation(*c, "OnApplicationPause", paused ? 1 : 0);
+        }
     }
 }
 

@@ -83,6 +83,7 @@ public:
 
     const EngineSettings& settings() const { return settings_; }
     const Clock& clock() const { return clock_; }
+    const FrameTimings& timings() const { return timings_; }
     // The frame time components see: the physics step inside fixedUpdate, else the frame's.
     float deltaTime() const { return clock_.inFixedStep ? clock_.fixedDeltaTime : clock_.deltaTime; }
     float timeScale() const { return clock_.timeScale; }
@@ -107,6 +108,10 @@ public:
     bool loadSceneNow(const std::string& name);
     bool loadSceneNow(int buildIndex);
     bool loadSceneFileNow(const std::filesystem::path& file);
+    // The app went to the background (1) or came back (0): every component with an operation
+    // "OnApplicationPause" hears it, as a phone game pauses when it loses the screen.
+    void applicationPaused(bool paused);
+
     // Drops pending synchronous and asynchronous loads.
     void cancelPendingLoads();
 
@@ -205,6 +210,7 @@ private:
     EngineSettings settings_;
     Log log_;
     Clock clock_;
+    FrameTimings timings_;
     Application application_;
     std::unique_ptr<Store> store_;
     SceneList sceneList_;

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace eng {
+namespace eng::gfx {
 
 Mat4 viewMatrix(const Camera& camera)
 {
@@ -30,4 +30,4 @@ std::optional<Vec2> worldToScreen(const Camera& camera, const Vec3& world, int w
     return Vec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndc.y * 0.5f) * static_cast<float>(height));
 }
 
-} // namespace eng
+} // namespace eng::gfx

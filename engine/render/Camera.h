@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace eng {
+namespace eng::gfx {
 
 // A perspective camera. It looks along its local +z with +y up and +x to the right.
 struct Camera {
@@ -23,4 +23,4 @@ Mat4 projectionMatrix(const Camera& camera, float frameAspect);
 // behind the camera.
 std::optional<Vec2> worldToScreen(const Camera& camera, const Vec3& world, int width, int height);
 
-} // namespace eng
+} // namespace eng::gfx

@@ -1,6 +1,6 @@
 #include "engine/render/DrawList.h"
 
-namespace eng {
+namespace eng::gfx {
 
 void DrawList::clear()
 {
@@ -11,4 +11,4 @@ void DrawList::clear()
     ui.clear();
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // Sky, fog and light of a frame. Colours are sRGB, 0 ... 1.
 struct Environment {
@@ -148,4 +148,4 @@ struct DrawList {
     void clear();
 };
 
-} // namespace eng
+} // namespace eng::gfx

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 const char* const kVertex = R"(
@@ -194,4 +194,4 @@ void EffectPass::drawFlares(const FrameView& frame, const Camera& camera, const 
     draw(stats);
 }
 
-} // namespace eng
+} // namespace eng::gfx

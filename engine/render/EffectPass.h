@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // Draws particles as camera-facing quads and flares as glows over the 3D picture.
 class EffectPass {
@@ -35,4 +35,4 @@ private:
     std::vector<float> depths_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 constexpr int kLargestAtlas = 160;
@@ -250,4 +250,4 @@ bool Font::bakeInto(GlyphAtlas& atlas, int oversample) const
     return ok != 0;
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -8,7 +8,7 @@
 
 struct stbtt_fontinfo;
 
-namespace eng {
+namespace eng::gfx {
 
 // Where a glyph of an atlas sits: its box relative to the pen on the baseline (pixels, y down)
 // and its texture coordinates.
@@ -79,4 +79,4 @@ private:
     mutable std::vector<int> scratch_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 bool complete(const char* what, std::string& error)
@@ -108,4 +108,4 @@ Image FrameTarget::read() const
     return image;
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace eng {
+namespace eng::gfx {
 
 // The framebuffer a frame is drawn into: multisampled colour and depth, resolved into a plain
 // colour buffer that can be read back or shown.
@@ -32,4 +32,4 @@ private:
     int samples_ = 0;
 };
 
-} // namespace eng
+} // namespace eng::gfx

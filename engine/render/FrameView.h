@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace eng {
+namespace eng::gfx {
 
 // What every pass of one frame needs to know about the camera and the frame.
 struct FrameView {
@@ -26,4 +26,4 @@ inline Vec2 fogRange(const Environment& e)
     return e.fogEnd > 0.0f ? Vec2(e.fogStart, std::max(e.fogEnd, e.fogStart + 1e-3f)) : Vec2(0.0f);
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -2,7 +2,7 @@
 
 #include "engine/render/Gl.h"
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 std::string glString(GLenum name)
@@ -25,4 +25,4 @@ GlInfo glInfo()
 
 std::string glRendererString() { return glString(GL_RENDERER); }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace eng {
+namespace eng::gfx {
 
 // What the current OpenGL context is.
 struct GlInfo {
@@ -14,4 +14,4 @@ struct GlInfo {
 GlInfo glInfo();
 std::string glRendererString();
 
-} // namespace eng
+} // namespace eng::gfx

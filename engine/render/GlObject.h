@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace eng {
+namespace eng::gfx {
 
 // Owns one OpenGL object name and deletes it with the context that made it current.
 template <void (*Delete)(GLuint)>
@@ -85,4 +85,4 @@ using GlFramebuffer = GlObject<gl::deleteFramebuffer>;
 using GlRenderbuffer = GlObject<gl::deleteRenderbuffer>;
 using GlProgram = GlObject<gl::deleteProgram>;
 
-} // namespace eng
+} // namespace eng::gfx

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 std::string eglErrorText(const char* call)
@@ -310,4 +310,4 @@ Image GpuContext::readPixels() const
 
 Image GpuContext::captureScaled(float scale) const { return downscale(readPixels(), scale); }
 
-} // namespace eng
+} // namespace eng::gfx

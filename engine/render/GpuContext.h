@@ -9,7 +9,7 @@
 
 struct SDL_Window;
 
-namespace eng {
+namespace eng::gfx {
 
 enum class ContextMode : std::uint8_t {
     Window,    // an SDL2 window
@@ -79,4 +79,4 @@ private:
     FrameTarget target_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

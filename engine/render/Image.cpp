@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace eng {
+namespace eng::gfx {
 
 bool savePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
 {
@@ -75,4 +75,4 @@ Image downscale(const Image& image, float scale)
     return out;
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // An RGBA8 picture, rows from top to bottom.
 struct Image {
@@ -20,4 +20,4 @@ std::optional<Image> loadImage(const std::string& path);
 // A box-filtered copy at `scale` (0 < scale <= 1) of the size, at least one pixel each way.
 Image downscale(const Image& image, float scale);
 
-} // namespace eng
+} // namespace eng::gfx

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 const char* const kVertex = R"(
@@ -164,4 +164,4 @@ void LabelPass::draw(const FrameView& frame, const std::vector<WorldLabel>& labe
     boundAtlas_ = 0;
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // Draws text placed in the world, from far to near, depth-tested against the meshes.
 class LabelPass {
@@ -44,4 +44,4 @@ private:
     std::vector<float> depths_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

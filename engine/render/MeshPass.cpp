@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 const char* const kSkyVertex = R"(
@@ -330,4 +330,4 @@ void MeshPass::drawRuns(const std::vector<MeshItem>& items, const std::vector<st
     glBindVertexArray(0);
 }
 
-} // namespace eng
+} // namespace eng::gfx

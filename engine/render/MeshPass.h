@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // Draws the sky and the lit primitive meshes, instanced by primitive.
 class MeshPass {
@@ -51,4 +51,4 @@ private:
     std::vector<float> depths_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

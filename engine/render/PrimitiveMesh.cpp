@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 constexpr int kRoundSegments = 32;
@@ -213,4 +213,4 @@ MeshData buildPrimitive(Primitive primitive)
     return buildBox();
 }
 
-} // namespace eng
+} // namespace eng::gfx

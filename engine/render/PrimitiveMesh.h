@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 struct MeshVertex {
     Vec3 position;
@@ -25,4 +25,4 @@ struct MeshData {
 // side of round shapes; u runs across.
 MeshData buildPrimitive(Primitive primitive);
 
-} // namespace eng
+} // namespace eng::gfx

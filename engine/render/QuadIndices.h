@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // An index buffer that draws quads (four vertices each, in the order top left, top right,
 // bottom right, bottom left) as two triangles. Build it with the vertex array that uses it bound.
@@ -32,4 +32,4 @@ private:
     GlBuffer buffer_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace eng {
+namespace eng::gfx {
 
 // Counts of the last rendered frame.
 struct RenderStats {
@@ -9,4 +9,4 @@ struct RenderStats {
     int uiBatches = 0;   // interface draws
 };
 
-} // namespace eng
+} // namespace eng::gfx

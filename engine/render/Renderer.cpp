@@ -9,7 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPass.h"
 
-namespace eng {
+namespace eng::gfx {
 
 struct Renderer::Passes {
     int labelPixelSize = 64;
@@ -109,4 +109,4 @@ Font& Renderer::font(bool bold) { return bold ? *passes_->bold : *passes_->regul
 
 void Renderer::forgetTexture(const std::string& id) { passes_->textures.forget(id); }
 
-} // namespace eng
+} // namespace eng::gfx

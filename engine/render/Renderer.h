@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace eng {
+namespace eng::gfx {
 
 class Font;
 
@@ -48,4 +48,4 @@ private:
     RenderStats stats_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

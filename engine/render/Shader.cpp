@@ -1,6 +1,6 @@
 #include "engine/render/Shader.h"
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 constexpr const char* kDesktopPrefix = "#version 330 core\n";
@@ -82,4 +82,4 @@ GLint Shader::uniform(const char* name)
     return location;
 }
 
-} // namespace eng
+} // namespace eng::gfx

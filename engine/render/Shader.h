@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // A linked GLSL program. Sources are written once for GLSL 3.30 core and GLSL ES 3.00 and get
 // their version line at run time.
@@ -23,4 +23,4 @@ private:
     std::vector<std::pair<std::string, GLint>> locations_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace eng {
+namespace eng::gfx {
 
 void TextLayout::layout(const Font& font, const GlyphAtlas& atlas, std::string_view text, float size,
                         const TextBox& box, std::vector<PlacedGlyph>& out)
@@ -110,4 +110,4 @@ float TextLayout::lineWidth(const Font& font, const Line& line, float size) cons
     return width;
 }
 
-} // namespace eng
+} // namespace eng::gfx

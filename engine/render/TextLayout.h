@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // A glyph box in pixels (y down) with its atlas coordinates.
 struct PlacedGlyph {
@@ -48,4 +48,4 @@ private:
     std::vector<Line> lines_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

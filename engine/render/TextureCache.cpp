@@ -1,6 +1,6 @@
 #include "engine/render/TextureCache.h"
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 GLuint upload(GLenum internalFormat, GLenum format, int width, int height, const std::uint8_t* pixels, bool mipmaps)
@@ -61,4 +61,4 @@ GLuint TextureCache::white()
     return white_.get();
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace eng {
+namespace eng::gfx {
 
 // GPU copies of interface sprites (by id) and glyph atlases, made the first time they are drawn.
 class TextureCache {
@@ -24,4 +24,4 @@ private:
     GlTexture white_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

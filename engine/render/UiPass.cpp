@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 constexpr float kPlain = 0.0f;
@@ -269,4 +269,4 @@ void UiPass::flush(RenderStats& stats)
     atlas_ = 0;
 }
 
-} // namespace eng
+} // namespace eng::gfx

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+namespace eng::gfx {
 
 // Draws the interface in list order as instanced quads, one draw for each run of items that
 // share their textures.
@@ -49,4 +49,4 @@ private:
     std::vector<PlacedGlyph> glyphs_;
 };
 
-} // namespace eng
+} // namespace eng::gfx

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 constexpr int kWidth = 200;
@@ -91,4 +91,4 @@ TEST(RenderCamera, PointsBehindHaveNoScreenPosition)
 }
 
 } // namespace
-} // namespace eng
+} // namespace eng::gfx

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 // Sets an environment variable (or clears it, for nothing) until the end of the scope.
@@ -162,4 +162,4 @@ TEST(GpuContext, RendererWithAMissingFontFailsWithTheReason)
 }
 
 } // namespace
-} // namespace eng
+} // namespace eng::gfx

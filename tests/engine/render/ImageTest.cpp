@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 Image gradient(int width, int height)
@@ -74,4 +74,4 @@ TEST(RenderImage, DownscaleKeepsAtLeastOnePixel)
 }
 
 } // namespace
-} // namespace eng
+} // namespace eng::gfx

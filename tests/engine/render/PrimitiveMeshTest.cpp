@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 // Where a vertex ends up on a capsule stretched to twice its height; other meshes stay put.
@@ -113,4 +113,4 @@ TEST(PrimitiveMesh, TextureVRunsAlongZOnTopFaces)
 }
 
 } // namespace
-} // namespace eng
+} // namespace eng::gfx

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 constexpr int kWidth = 160;
@@ -742,4 +742,4 @@ TEST_P(RenderUi, ReadPixelsStartsAtTheTopRowAndCapturesShrink)
 INSTANTIATE_TEST_SUITE_P(Api, RenderUi, ::testing::Values(GlApi::Desktop, GlApi::Es), apiParamName);
 
 } // namespace
-} // namespace eng
+} // namespace eng::gfx

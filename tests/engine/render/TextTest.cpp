@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-namespace eng {
+namespace eng::gfx {
 namespace {
 
 class FontText : public ::testing::Test {
@@ -215,4 +215,4 @@ TEST_F(FontText, ScreenTextSitsOnWholePixels)
 }
 
 } // namespace
-} // namespace eng
+} // namespace eng::gfx

@@ -1,0 +1,33 @@
+#include "engine/ui/HoldButton.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+
+namespace eng {
+
+void HoldButton::reflect(TypeBuilder<HoldButton>& t)
+{
+    t.field("buttonName", &HoldButton::buttonName).state("held", &HoldButton::held_);
+}
+
+void HoldButton::onDisable()
+{
+    if (held_) {
+        hold(false);
+    }
+}
+
+bool HoldButton::receivesPointer(PointerEventData::Kind kind) const
+{
+    return kind == PointerEventData::Kind::PointerDown || kind == PointerEventData::Kind::PointerUp;
+}
+
+void HoldButton::onPointer(const PointerEventData& event) { hold(event.kind == PointerEventData::Kind::PointerDown); }
+
+void HoldButton::hold(bool held)
+{
+    held_ = held;
+    engine().system<Input>().setTouchButton(buttonName, held);
+}
+
+} // namespace eng

@@ -1,0 +1,65 @@
+#include "engine/ui/ServiceTypes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/Environment.h"
+#include "engine/visual/LensFlare.h"
+#include "engine/visual/Light.h"
+#include "engine/visual/MeshRenderer.h"
+#include "engine/visual/ParticleSystem.h"
+#include "engine/visual/TextMesh.h"
+
+namespace eng {
+
+void registerServiceTypes()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    TypeRegistry& r = TypeRegistry::get();
+    r.add<RectTransform>("RectTransform");
+    r.add<Canvas>("Canvas");
+    r.add<Image>("Image");
+    r.add<Text>("Text");
+    r.add<Slider>("Slider");
+    r.add<Button>("Button");
+    r.add<EventTrigger>("EventTrigger");
+    r.add<OnScreenJoystick>("OnScreenJoystick");
+    r.add<HoldButton>("HoldButton");
+    r.add<AudioSource>("AudioSource");
+    r.add<Animator>("Animator");
+    r.add<Camera>("Camera");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<LensFlare>("LensFlare");
+    r.add<TextMesh>("TextMesh");
+    r.add<Light>("Light");
+    r.add<Environment>("Environment");
+}
+
+void installServiceSystems(Engine& engine)
+{
+    engine.addSystem(std::make_unique<Input>());
+    engine.addSystem(std::make_unique<UiSystem>());
+    AudioSettings audio = defaultAudioSettings();
+    audio.clipList = engine.settings().scenesDir / "clips.json";
+    engine.addSystem(std::make_unique<AudioSystem>(audio));
+}
+
+} // namespace eng
