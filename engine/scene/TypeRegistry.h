@@ -32,6 +32,8 @@ struct FieldInfo {
     std::function<bool(Component&, size_t, const Value&)> setAt;      // lists only
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
     std::function<void(Component&)> bindNames;
+    // For component references: the component held (entry k of a list; k ignored otherwise).
+    std::function<Component*(const Component&, size_t)> heldComponent;
 };
 
 enum class ArgKind { None, Int, Float, String, PointerEvent };

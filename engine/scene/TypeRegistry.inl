@@ -17,6 +17,34 @@ struct RefName<Ref<T>> {
     static void bind(Ref<T>& r, const char* name) { r.setFieldName(name); }
 };
 
+// The component a reference field holds, for component references.
+template <class F>
+struct HeldComponent {
+    static Component* get(const F&) { return nullptr; }
+};
+template <class C>
+struct HeldComponent<Ref<C>> {
+    static Component* get(const Ref<C>& r)
+    {
+        if constexpr (std::is_base_of_v<Component, C>) {
+            return r.get();
+        } else {
+            return nullptr;
+        }
+    }
+};
+template <class C>
+struct HeldComponent<Handle<C>> {
+    static Component* get(const Handle<C>& h)
+    {
+        if constexpr (std::is_base_of_v<Component, C>) {
+            return h.get();
+        } else {
+            return nullptr;
+        }
+    }
+};
+
 template <class T>
 template <class F>
 void TypeBuilder<T>::addField(const std::string& name, F T::*member, bool sceneSettable)
@@ -34,6 +62,10 @@ void TypeBuilder<T>::addField(const std::string& name, F T::*member, bool sceneS
         info.getAt = [member](const Component& c, size_t k) -> Value {
             const F& list = static_cast<const T&>(c).*member;
             return k < list.size() ? FieldTraits<E>::toValue(list[k]) : Value();
+        };
+        info.heldComponent = [member](const Component& c, size_t k) -> Component* {
+            const F& list = static_cast<const T&>(c).*member;
+            return k < list.size() ? HeldComponent<E>::get(list[k]) : nullptr;
         };
         info.setAt = [member, stableName](Component& c, size_t k, const Value& v) {
             F& list = static_cast<T&>(c).*member;
@@ -65,6 +97,9 @@ void TypeBuilder<T>::addField(const std::string& name, F T::*member, bool sceneS
         };
         info.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             FieldTraits<F>::load(static_cast<T&>(c).*member, j, ctx);
+        };
+        info.heldComponent = [member](const Component& c, size_t) -> Component* {
+            return HeldComponent<F>::get(static_cast<const T&>(c).*member);
         };
         info.bindNames = [member, stableName](Component& c) { RefName<F>::bind(static_cast<T&>(c).*member, stableName); };
     }
