@@ -1,0 +1,32 @@
+#include "app/GameSetup.h"
+
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "game/GameTypes.h"
+
+#include <cstdlib>
+
+namespace app {
+
+void registerAllTypes()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    eng::registerEngineTypes();
+    game::registerGameTypes();
+}
+
+void installSystems(eng::Engine& engine) { eng::installEngineSystems(engine); }
+
+std::filesystem::path scenesDir()
+{
+    if (const char* dir = std::getenv("GAME_SCENES_DIR"); dir && *dir) {
+        return dir;
+    }
+    return std::filesystem::path(GAME_SOURCE_DIR) / "scenes";
+}
+
+} // namespace app

@@ -1,0 +1,98 @@
+#pragma once
+#include "engine/physics/BodyId.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace eng {
+
+class Physics;
+class Rigidbody;
+
+// Base of the components that give an object a shape in the physics world. The body exists from
+// onEnable to onDisable, in the running engine's Physics system (none without one). Its size is
+// scaled by the object's world scale. With a Rigidbody on the same object the first enabled
+// collider is that rigid body's body (dynamic, or kinematic); other colliders of a rigid body
+// (on the same object or below it) are kinematic and follow their objects; the rest are static
+// and follow their objects when code moves them. See docs/physics.md.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center{0.0f};  // in the object's frame, scaled with it
+
+    // The rigid body on this object or the nearest parent.
+    Rigidbody* attachedRigidbody() const;
+    // The world body while the collider has one.
+    BodyId body() const { return body_; }
+    // The value the world carries for this collider in events and hits.
+    uint64_t userValue() const;
+    // The collider a user value names; nullptr once that collider is destroyed.
+    static Collider* fromUserValue(uint64_t value);
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    enum class Role : uint8_t { Static, Body, Follower };
+
+    // What the body was made from, to notice fields changed since.
+    struct Built {
+        Vec3 scale{1.0f};
+        Vec3 center{0.0f};
+        bool trigger = false;
+        uint64_t geometry = 0;
+        Role role = Role::Static;
+        MotionType motion = MotionType::Static;
+        int layer = 0;
+    };
+
+    template <class T>
+    static void reflectCollider(TypeBuilder<T>& t)
+    {
+        t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
+            .field("center", static_cast<Vec3 T::*>(&Collider::center));
+    }
+
+    // The geometry at this world scale, in the collider's own frame.
+    virtual ColliderShape shape(const Vec3& scale, MotionType motion) const = 0;
+    // Changes whenever a field that shapes the geometry changes.
+    virtual uint64_t geometryKey() const = 0;
+    // The shape differs between kinematic and dynamic bodies.
+    virtual bool shapeFollowsMotion() const { return false; }
+    // Whether this collider can be a rigid body's body.
+    virtual bool carriesRigidbody() const { return true; }
+
+    // Makes the body in physics_'s world; removes it.
+    virtual void build();
+    virtual void drop();
+    // Before each step: rebuilds after changed fields, takes new rigid-body settings.
+    virtual void refresh();
+    // Before each step: moves the body where code put the object.
+    virtual void push();
+    // After each step: moves the object where the simulation put a dynamic body.
+    virtual void pull();
+
+    static uint64_t hashBytes(uint64_t seed, const void* data, size_t size);
+    static constexpr uint64_t kHashSeed = 1469598103934665603ull;
+
+    Physics* physics_ = nullptr;
+    BodyId body_;
+    Built built_;
+
+private:
+    friend class Physics;
+    friend class Rigidbody;
+
+    Role wantedRole() const;
+    MotionType motionFor(Role role) const;
+
+    Vec3 lastPosition_{0.0f};
+    Quat lastRotation_ = identityQuat();
+};
+
+} // namespace eng

@@ -1,0 +1,164 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsEvent.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+// Runs `moment` on every component of the object that is active and enabled when its turn comes.
+template <class F>
+void tell(Object& object, const char* name, F&& moment)
+{
+    std::vector<Handle<Component>> list;
+    for (const auto& c : object.components()) {
+        list.emplace_back(c.get());
+    }
+    Engine& engine = object.scene().engine();
+    for (const Handle<Component>& h : list) {
+        Component* c = h.get();
+        if (c && c->isActiveAndEnabled()) {
+            engine.guarded(*c, name, [&] { moment(*c); });
+        }
+    }
+}
+
+// A contact with the normal pointing from b towards a and a's velocity minus b's.
+void deliverContact(Collider& a, Collider& b, const Vec3& point, const Vec3& normal, const Vec3& relativeVelocity)
+{
+    const Collision forA{&b, &b.object(), b.attachedRigidbody(), point, normal, -relativeVelocity};
+    const Collision forB{&a, &a.object(), a.attachedRigidbody(), point, -normal, relativeVelocity};
+    tell(a.object(), "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
+    tell(b.object(), "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
+}
+
+Vec3 velocityOf(const Collider& c)
+{
+    if (const auto* character = dynamic_cast<const CharacterController*>(&c)) {
+        return character->velocity();
+    }
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb ? rb->velocity() : Vec3(0.0f);
+}
+
+std::optional<RaycastHit> toHit(const std::optional<RayHit>& hit)
+{
+    if (!hit) {
+        return std::nullopt;
+    }
+    return RaycastHit{hit->point, hit->normal, hit->distance, Collider::fromUserValue(hit->userValue)};
+}
+
+} // namespace
+
+void deliverTrigger(TriggerPhase phase, Collider& entering, Collider& volume)
+{
+    auto moment = [phase](Collider& other) {
+        return [phase, &other](Component& c) {
+            switch (phase) {
+            case TriggerPhase::Enter: c.onTriggerEnter(other); break;
+            case TriggerPhase::Stay: c.onTriggerStay(other); break;
+            case TriggerPhase::Exit: c.onTriggerExit(other); break;
+            }
+        };
+    };
+    const char* name = phase == TriggerPhase::Enter ? "onTriggerEnter"
+                       : phase == TriggerPhase::Stay ? "onTriggerStay"
+                                                     : "onTriggerExit";
+    tell(entering.object(), name, moment(volume));
+    tell(volume.object(), name, moment(entering));
+}
+
+void deliverCollision(Collider& a, Collider& b)
+{
+    const Vec3 ca = a.object().transformPoint(a.center);
+    const Vec3 cb = b.object().transformPoint(b.center);
+    const Vec3 apart = ca - cb;
+    const float length = glm::length(apart);
+    const Vec3 normal = length > 0.0f ? apart / length : axis::up;
+    deliverContact(a, b, (ca + cb) * 0.5f, normal, velocityOf(a) - velocityOf(b));
+}
+
+Physics::Physics(const PhysicsSettings& settings) : world_(settings) {}
+
+Physics::~Physics()
+{
+    for (const Handle<Collider>& h : colliders_) {
+        if (Collider* c = h.get()) {
+            c->drop();
+            c->physics_ = nullptr;
+        }
+    }
+}
+
+void Physics::attach(Collider& collider)
+{
+    collider.physics_ = this;
+    colliders_.emplace_back(&collider);
+    collider.build();
+}
+
+void Physics::detach(Collider& collider)
+{
+    collider.drop();
+    collider.physics_ = nullptr;
+    colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
+                         [&](const Handle<Collider>& h) { return h.get() == &collider || !h.get(); }),
+        colliders_.end());
+}
+
+void Physics::physicsStep(Engine&, float dt)
+{
+    for (const Handle<Collider>& h : colliders_) {
+        if (Collider* c = h.get()) {
+            c->refresh();
+            c->push();
+        }
+    }
+    world_.step(dt);
+    for (const Handle<Collider>& h : colliders_) {
+        if (Collider* c = h.get()) {
+            c->pull();
+        }
+    }
+    const std::vector<PhysicsEvent> events = world_.events();
+    for (const PhysicsEvent& e : events) {
+        deliver(e);
+    }
+}
+
+void Physics::deliver(const PhysicsEvent& e)
+{
+    Collider* a = Collider::fromUserValue(e.a);
+    Collider* b = Collider::fromUserValue(e.b);
+    if (!a || !b) {
+        return;
+    }
+    switch (e.kind) {
+    case PhysicsEventKind::TriggerEnter: deliverTrigger(TriggerPhase::Enter, *b, *a); break;
+    case PhysicsEventKind::TriggerStay: deliverTrigger(TriggerPhase::Stay, *b, *a); break;
+    case PhysicsEventKind::TriggerExit: deliverTrigger(TriggerPhase::Exit, *b, *a); break;
+    case PhysicsEventKind::ContactEnter: deliverContact(*a, *b, e.point, e.normal, e.relativeVelocity); break;
+    }
+}
+
+std::optional<RaycastHit> Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask)
+{
+    return toHit(physics().world_.raycast(origin, direction, maxDistance, layerMask));
+}
+
+std::optional<RaycastHit> Physics::sphereCast(
+    const Vec3& origin, float radius, const Vec3& direction, float maxDistance, uint32_t layerMask)
+{
+    return toHit(physics().world_.sphereCast(origin, radius, direction, maxDistance, layerMask));
+}
+
+Physics& physics() { return Engine::current().system<Physics>(); }
+
+} // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/CollisionGroups.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace eng {
+
+class Collider;
+struct PhysicsEvent;
+
+// The layers raycasts and sphere casts take by default: all but the one rays ignore (2).
+inline constexpr uint32_t kDefaultRaycastLayers = kDefaultQueryMask;
+
+struct RaycastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};  // faces the ray
+    float distance = 0.0f;
+    Collider* collider = nullptr;  // nullptr for objects added to Bullet directly
+};
+
+// The engine's physics: one PhysicsWorld and the colliders of the running scene. Each physics step
+// moves bodies to where code put their objects, steps the world once, moves the objects of dynamic
+// bodies to where the world put them, then tells the components about the step's triggers and
+// contacts. Install it before loading scenes: colliders join it in onEnable.
+class Physics : public EngineSystem {
+public:
+    explicit Physics(const PhysicsSettings& settings = defaultPhysicsSettings());
+    ~Physics() override;
+
+    void physicsStep(Engine& engine, float dt) override;
+
+    PhysicsWorld& world() { return world_; }
+    const PhysicsWorld& world() const { return world_; }
+
+    // Closest solid collider along the ray in the running engine's physics; triggers and colliders
+    // the ray starts inside are not hit.
+    static std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
+        float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers);
+    // The same with a sphere swept along the ray.
+    static std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+        float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers);
+
+private:
+    friend class Collider;
+
+    void attach(Collider& collider);
+    void detach(Collider& collider);
+    void deliver(const PhysicsEvent& event);
+
+    PhysicsWorld world_;
+    std::vector<Handle<Collider>> colliders_;  // in the order they joined
+};
+
+// The running engine's Physics system.
+Physics& physics();
+
+} // namespace eng
