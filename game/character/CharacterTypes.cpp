@@ -1,0 +1,19 @@
+#include "game/character/CharacterTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/character/CharacterControllerScript.h"
+#include "game/character/MouseOrbitScript.h"
+
+namespace game {
+
+void registerCharacterTypes()
+{
+    eng::TypeRegistry& registry = eng::TypeRegistry::get();
+    if (registry.find("CharacterControllerScript")) {
+        return;
+    }
+    registry.add<CharacterControllerScript>("CharacterControllerScript");
+    registry.add<MouseOrbitScript>("MouseOrbitScript");
+}
+
+} // namespace game
