@@ -123,7 +123,8 @@ void GameManager::reflect(eng::TypeBuilder<GameManager>& t)
         .op("Resume", &GameManager::Resume)
         .op("Next", &GameManager::Next)
         .op("LevelComplete", &GameManager::LevelComplete)
-        .op("CheckpointSound", &GameManager::CheckpointSound);
+        .op("CheckpointSound", &GameManager::CheckpointSound)
+        .op("OnApplicationPause", &GameManager::OnApplicationPause);
 }
 
 eng::Ref<GameManager> GameManager::Instance()
@@ -309,6 +310,13 @@ void GameManager::LevelComplete()
 }
 
 void GameManager::CheckpointSound() { PlayEffect(checkPointClip); }
+
+void GameManager::OnApplicationPause(int paused)
+{
+    if (paused != 0 && obj && !isGameOver && !isGamePaused) {
+        PauseButtonFunction();
+    }
+}
 
 eng::Object& GameManager::player(int number) const
 {

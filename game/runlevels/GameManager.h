@@ -81,6 +81,8 @@ public:
     void Next();
     void LevelComplete();
     void CheckpointSound();
+    // The game went to the background (1) or came back (0): a level in play pauses, as on a phone.
+    void OnApplicationPause(int paused);
 
     // Character `number` (1 to the size of `players`) of this level.
     eng::Object& player(int number) const;

@@ -353,6 +353,24 @@ TEST_F(GameManagerTest, PauseFreezesTheLevelAndResumeRestartsTheMusic)
     EXPECT_NEAR(manager().levelTime, left - 0.6f, 1e-3f);
 }
 
+TEST_F(GameManagerTest, GoingToTheBackgroundPausesOnlyALevelInPlay)
+{
+    openLevel();
+    engine->applicationPaused(true); // still on the objective: nothing to pause
+    EXPECT_FALSE(manager().isGamePaused);
+    pressOk();
+    frames(2);
+    engine->applicationPaused(true);
+    EXPECT_TRUE(manager().isGamePaused);
+    EXPECT_TRUE(active("/Canvas/PausePanel"));
+    engine->applicationPaused(false); // coming back leaves the pause dialog up
+    EXPECT_TRUE(manager().isGamePaused);
+    manager().Resume();
+    manager().LevelComplete();
+    engine->applicationPaused(true);
+    EXPECT_FALSE(manager().isGamePaused);
+}
+
 TEST_F(GameManagerTest, ANewEffectCutsThePreviousOne)
 {
     openLevel();
