@@ -758,7 +758,8 @@ private:
 
     static bool compare(const Literal& actual, const std::string& op, const Literal& expected, double tolerance)
     {
-        double a, e;
+        double a = 0.0;
+        double e = 0.0;
         const bool numbers = asNumber(actual, a) && asNumber(expected, e);
         if (op == "contains" || op == "lacks") {
             const std::string hay = literalToString(actual);

@@ -79,6 +79,13 @@ void OnScreenJoystick::deflectTowards(Vec2 screenPos)
     value_ = v;
 }
 
+void OnScreenJoystick::writeStore()
+{
+    Store& store = engine().store();
+    storeIfChanged(store, "JoyStickValX", value_.x);
+    storeIfChanged(store, "JoyStickValY", value_.y);
+}
+
 void OnScreenJoystick::publish()
 {
     Input& in = engine().system<Input>();
@@ -88,9 +95,7 @@ void OnScreenJoystick::publish()
     if (axesToUse != Axes::OnlyHorizontal) {
         in.setTouchAxis(verticalAxisName, value_.y);
     }
-    Store& store = engine().store();
-    storeIfChanged(store, "JoyStickValX", value_.x);
-    storeIfChanged(store, "JoyStickValY", value_.y);
+    writeStore();
     if (Object* k = knob.get()) {
         if (RectTransform* rt = k->getComponent<RectTransform>()) {
             rt->anchoredPosition = knobHome_ + value_ * movementRange;

@@ -11,9 +11,9 @@ namespace eng {
 
 // A thumbstick on the screen. The pointer down on it and every drag deflect it by the pointer's
 // offset from the centre of its rectangle: movementRange canvas units is full deflection, each
-// axis clamped to -1 ... 1, up positive. The pointer up returns it to 0. Every frame it writes the
-// deflection to the touch-input axes (horizontalAxisName, verticalAxisName, only the axes in
-// use) and to the store keys "JoyStickValX" and "JoyStickValY". The optional knob (an object with
+// axis clamped to -1 ... 1, up positive. The pointer up returns it to 0. Each change goes to the
+// touch-input axes (horizontalAxisName, verticalAxisName, only the axes in use), and every frame
+// the deflection goes to the store keys "JoyStickValX" and "JoyStickValY". The optional knob (an object with
 // a RectTransform) moves by the deflection from where it started.
 class OnScreenJoystick : public Component, public PointerReceiver {
 public:
@@ -30,7 +30,9 @@ public:
     Vec2 value() const { return value_; }
 
     void awake() override;
-    void update() override { publish(); }
+    // The store keys every frame; the touch axes only when the stick moves, so that other
+    // writers of those axes (the keyboard, scripted input) hold while nobody touches it.
+    void update() override { writeStore(); }
     void onDisable() override;
 
     bool receivesPointer(PointerEventData::Kind kind) const override;
@@ -39,6 +41,7 @@ public:
 private:
     void deflectTowards(Vec2 screenPos);
     void publish();
+    void writeStore();
 
     Vec2 value_{0.0f};
     Vec2 knobHome_{0.0f};

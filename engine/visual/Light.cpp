@@ -4,7 +4,7 @@ namespace eng {
 
 void Light::reflect(TypeBuilder<Light>& t)
 {
-    t.field("type", &Light::type)
+    t.field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range);

@@ -342,9 +342,12 @@ TEST_F(ServiceUi, JoystickWritesTouchAxesAndStoreKeys)
     EXPECT_FLOAT_EQ(knob.anchoredPosition.x, 105.0f);
     EXPECT_FLOAT_EQ(knob.anchoredPosition.y, 25.0f);
 
-    // Something else writing the axis is overwritten every frame while the stick is there.
+    // Another writer of the axis (the keyboard, a script) holds until the stick moves again.
     in().setTouchAxis("Horizontal", -1.0f);
     frames(1);
+    EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(store.getFloat("JoyStickValX"), 1.0f);
+    ui().pointerDrag(centre + Vec2(500.0f, -50.0f));
     EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), 1.0f);
 
     ui().pointerUp(centre + Vec2(500.0f, -50.0f));

@@ -1,0 +1,16 @@
+#include "game/GameTypes.h"
+
+#include "game/character/CharacterTypes.h"
+#include "game/menus/MenuTypes.h"
+#include "game/runlevels/RunLevelTypes.h"
+
+namespace game {
+
+void registerGameTypes()
+{
+    registerRunLevelTypes();
+    registerCharacterTypes();
+    registerMenuTypes();
+}
+
+} // namespace game

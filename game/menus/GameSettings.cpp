@@ -1,0 +1,53 @@
+#include "game/menus/GameSettings.h"
+
+#include "engine/core/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+
+namespace game {
+
+GameSettings GameSettings::read(const std::filesystem::path& file, eng::Log& log)
+{
+    GameSettings settings;
+    std::ifstream in(file);
+    if (!in) {
+        log.error("game settings " + file.string() + " cannot be read");
+        return settings;
+    }
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        settings.developerPage = j.at("developerPage").get<std::string>();
+        settings.socialPage = j.at("socialPage").get<std::string>();
+        settings.busPrices = j.at("busPrices").get<std::vector<int>>();
+        settings.packageIdentifier = j.at("packageIdentifier").get<std::string>();
+    } catch (const nlohmann::json::exception& e) {
+        log.error("game settings " + file.string() + ": " + e.what());
+        settings = GameSettings{};
+    }
+    return settings;
+}
+
+std::filesystem::path GameSettings::fileFor(const eng::Engine& engine)
+{
+    std::filesystem::path scenes = engine.settings().scenesDir;
+    if (!scenes.has_filename()) {
+        scenes = scenes.parent_path();
+    }
+    return scenes.parent_path() / "game" / "settings.json";
+}
+
+const GameSettings& GameSettings::of(eng::Engine& engine)
+{
+    static std::map<std::filesystem::path, GameSettings> cache;
+    const std::filesystem::path file = fileFor(engine);
+    auto it = cache.find(file);
+    if (it == cache.end()) {
+        it = cache.emplace(file, read(file, engine.log())).first;
+    }
+    return it->second;
+}
+
+} // namespace game

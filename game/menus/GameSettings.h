@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Engine;
+class Log;
+}
+
+namespace game {
+
+// The build's settings from game/settings.json: the maker's pages, the character prices and the
+// package identifier the build is published under.
+struct GameSettings {
+    std::string developerPage;
+    std::string socialPage;
+    std::vector<int> busPrices;   // characters 2, 3 and 4
+    std::string packageIdentifier;
+
+    // Reads a settings file; a missing or malformed file logs one error and gives empty settings.
+    static GameSettings read(const std::filesystem::path& file, eng::Log& log);
+    // The settings file beside the engine's scenes folder: <scenes>/../game/settings.json.
+    static std::filesystem::path fileFor(const eng::Engine& engine);
+    // The running game's settings, read once per settings file.
+    static const GameSettings& of(eng::Engine& engine);
+};
+
+} // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the menu and scene-flow components.
+void registerMenuTypes();
+
+} // namespace game
