@@ -7,6 +7,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WalkingCharacter.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace eng {
@@ -23,6 +24,7 @@ void registerPhysicsTypes()
     r.add<CapsuleCollider>("CapsuleCollider");
     r.add<MeshCollider>("MeshCollider");
     r.add<CharacterController>("CharacterController");
+    r.add<WalkingCharacter>("WalkingCharacter");
 }
 
 void installPhysics(Engine& engine)
