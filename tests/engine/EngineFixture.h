@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/TestComponents.h"
 #include "engine/core/Engine.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +10,6 @@
 #include <string>
 
 namespace testing_support {
-
-// A temporary folder removed at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/engine-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& relative, const std::string& text) const
-    {
-        const auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // An engine on the fixture scenes with its store in a temporary folder, stepped frame by frame.
 class EngineTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "engine/ui/Button.h"
 #include "game/menus/MenuTypes.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,28 +20,7 @@
 
 namespace menus_test {
 
-// A temporary folder removed at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/menus-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& relative, const std::string& text) const
-    {
-        const auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 inline std::filesystem::path gameScenes() { return std::filesystem::path(GAME_SOURCE_DIR) / "scenes"; }
 

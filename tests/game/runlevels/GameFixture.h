@@ -6,6 +6,8 @@
 #include "game/character/CharacterTypes.h"
 #include "game/runlevels/RunLevelTypes.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,22 +19,7 @@
 
 namespace game_testing {
 
-// A temporary folder removed at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/game-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 // An engine with every system on the game's fixture scenes, its store in a temporary folder,
 // stepped frame by frame.
