@@ -1,0 +1,53 @@
+#include "app/window/FrameOverlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+constexpr double kWindowSeconds = 0.5;
+} // namespace
+
+void FrameOverlay::record(const eng::FrameTimings& timings, double frameSeconds)
+{
+    sum_.update += timings.update;
+    sum_.physics += timings.physics;
+    sum_.draw += timings.draw;
+    seconds_ += frameSeconds;
+    ++frames_;
+    if (seconds_ < kWindowSeconds) {
+        return;
+    }
+    const double n = frames_;
+    char line[160];
+    std::snprintf(line, sizeof line, "%.0f fps\nupdate %.2f ms\nphysics %.2f ms\ndrawing %.2f ms", n / seconds_,
+                  sum_.update / n, sum_.physics / n, sum_.draw / n);
+    text_ = line;
+    sum_ = eng::FrameTimings{};
+    seconds_ = 0.0;
+    frames_ = 0;
+}
+
+void FrameOverlay::append(eng::gfx::DrawList& list, int width, int height) const
+{
+    if (!visible_) {
+        return;
+    }
+    const float s = std::max(1.0f, std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f));
+    eng::gfx::UiRect panel;
+    panel.rect = eng::gfx::ScreenRect{10.0f * s, 10.0f * s, 210.0f * s, 96.0f * s};
+    panel.colour = eng::Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    panel.cornerRadius = 6.0f * s;
+    list.ui.emplace_back(panel);
+    eng::gfx::UiText label;
+    label.text = text_;
+    label.rect = eng::gfx::ScreenRect{20.0f * s, 16.0f * s, 190.0f * s, 84.0f * s};
+    label.fontSize = 16.0f * s;
+    label.colour = eng::Vec4(0.75f, 1.0f, 0.75f, 1.0f);
+    label.horizontal = eng::gfx::HAlign::Left;
+    label.vertical = eng::gfx::VAlign::Top;
+    list.ui.emplace_back(std::move(label));
+}
+
+} // namespace app

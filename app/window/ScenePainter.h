@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/render/SceneDrawer.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+class FrameOverlay;
+struct GpuView;
+
+// Draws the engine's scene into a GPU view's frame: the scene drawer's list, then the overlay.
+class ScenePainter {
+public:
+    explicit ScenePainter(GpuView& view) : view_(view) {}
+
+    // Starts the frame and draws it; false when there is nothing to draw into (a minimised window).
+    // The caller ends the frame with the context's endFrame.
+    bool paint(eng::Engine& engine, const eng::PointerState& pointer = {}, const FrameOverlay* overlay = nullptr);
+
+private:
+    GpuView& view_;
+    eng::SceneDrawer drawer_;
+};
+
+} // namespace app

@@ -1,0 +1,299 @@
+// SDL events as the window gets them, turned into the engine's input and pause notices.
+#include "app/GameSetup.h"
+#include "app/window/FocusPause.h"
+#include "app/window/InputMapper.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Key;
+
+// Hears the pause notices the engine sends to components.
+class PauseProbe : public eng::Component {
+public:
+    static void reflect(eng::TypeBuilder<PauseProbe>& t) { t.op("OnApplicationPause", &PauseProbe::OnApplicationPause); }
+    void OnApplicationPause(int paused) { heard.push_back(paused); }
+    std::vector<int> heard;
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, int dx, int dy, Uint32 buttons)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = 0;
+    e.motion.state = buttons;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event keyEvent(SDL_Keycode key, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::registerAllTypes();
+        if (!eng::TypeRegistry::get().find("PauseProbe")) {
+            eng::TypeRegistry::get().add<PauseProbe>("PauseProbe");
+        }
+        dataDir_ = fs::path(WINDOW_ARTIFACTS_DIR) /
+                   ("input-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+        eng::EngineSettings settings = eng::defaultEngineSettings();
+        settings.scenesDir = app::scenesDir();
+        settings.dataDir = dataDir_;
+        settings.echoLog = false;
+        settings.threadedLoads = false; // scene changes take a known number of frames
+        engine_ = std::make_unique<eng::Engine>(settings);
+        app::installSystems(*engine_);
+        ASSERT_TRUE(engine_->loadSceneNow("MainMenu"));
+        frame();
+        mapper_.setSizes(eng::Vec2(1280.0f, 720.0f), eng::Vec2(1280.0f, 720.0f));
+    }
+
+    void TearDown() override
+    {
+        engine_.reset();
+        fs::remove_all(dataDir_);
+    }
+
+    void send(const SDL_Event& e) { mapper_.handle(e, *engine_); }
+    void frame()
+    {
+        mapper_.beginFrame(*engine_);
+        engine_->frame(1.0f / 60.0f);
+    }
+    // Runs frames until the scene changes to `name`, at most `frames` of them.
+    bool reaches(const std::string& name, int frames = 600)
+    {
+        for (int i = 0; i < frames && engine_->sceneName() != name; ++i) {
+            frame();
+        }
+        return engine_->sceneName() == name;
+    }
+    eng::Input& input() { return engine_->system<eng::Input>(); }
+    eng::UiSystem& ui() { return engine_->system<eng::UiSystem>(); }
+
+    fs::path dataDir_;
+    std::unique_ptr<eng::Engine> engine_;
+    app::InputMapper mapper_;
+};
+
+TEST_F(WindowInput, AMouseClickOnPlayPressesTheButtonAndOpensTheShop)
+{
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 640, 400));
+    EXPECT_TRUE(mapper_.pointer().held);
+    ASSERT_NE(ui().pressed(), nullptr);
+    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    send(mouseButton(SDL_MOUSEBUTTONUP, 640, 400));
+    EXPECT_FALSE(mapper_.pointer().held);
+    EXPECT_TRUE(reaches("BusSelection"));
+}
+
+TEST_F(WindowInput, OnAHighDensityScreenWindowUnitsBecomePixels)
+{
+    // The frame has twice the pixels of the window's units, and the canvas scales up with it.
+    mapper_.setSizes(eng::Vec2(2560.0f, 1440.0f), eng::Vec2(1280.0f, 720.0f));
+    ui().setScreenSize(eng::Vec2(2560.0f, 1440.0f));
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 640, 400));
+    EXPECT_EQ(mapper_.pointer().position, eng::Vec2(1280.0f, 800.0f));
+    ASSERT_NE(ui().pressed(), nullptr);
+    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+}
+
+TEST_F(WindowInput, TheFirstFingerIsThePointerAndOthersAreIgnored)
+{
+    send(finger(SDL_FINGERDOWN, 7, 0.5f, 400.0f / 720.0f));
+    ASSERT_NE(ui().pressed(), nullptr);
+    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    send(finger(SDL_FINGERDOWN, 8, 1170.0f / 1280.0f, 60.0f / 720.0f)); // on QUIT
+    send(finger(SDL_FINGERUP, 8, 1170.0f / 1280.0f, 60.0f / 720.0f));
+    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    // Mouse events SDL makes up from touches do not press again.
+    SDL_Event copy = mouseButton(SDL_MOUSEBUTTONUP, 1170, 60);
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    send(copy);
+    EXPECT_TRUE(mapper_.pointer().held);
+    send(finger(SDL_FINGERUP, 7, 0.5f, 400.0f / 720.0f));
+    EXPECT_FALSE(mapper_.pointer().held);
+    EXPECT_TRUE(reaches("BusSelection"));
+}
+
+TEST_F(WindowInput, DraggingSetsThePointerAxesForOneFrame)
+{
+    // Drag on the background (no element takes it): 30 px right and 10 px up.
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 650));
+    send(mouseMotion(120, 645, 20, -5, SDL_BUTTON_LMASK));
+    send(mouseMotion(130, 640, 10, -5, SDL_BUTTON_LMASK));
+    frame();
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse Y"), 1.0f);
+    frame();
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), 0.0f) << "no movement in this frame";
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse Y"), 0.0f);
+    send(mouseButton(SDL_MOUSEBUTTONUP, 130, 640));
+
+    send(mouseMotion(300, 300, 40, 40, 0));
+    frame();
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), 0.0f) << "moving with no button held turns nothing";
+    // The right button held turns the camera too, without pressing the interface.
+    send(mouseButton(SDL_MOUSEBUTTONDOWN, 640, 400, SDL_BUTTON_RIGHT));
+    send(mouseMotion(600, 400, -40, 0, SDL_BUTTON_RMASK));
+    frame();
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), -4.0f);
+    EXPECT_EQ(ui().pressed(), nullptr);
+}
+
+TEST_F(WindowInput, KeysDriveTheKeyboardTheTouchAxesAndTheTouchButtons)
+{
+    struct Case {
+        SDL_Keycode key;
+        Key expected;
+        const char* axis;
+        float value;
+    };
+    const Case cases[] = {
+        {SDLK_RIGHT, Key::RightArrow, "Horizontal", 1.0f}, {SDLK_d, Key::D, "Horizontal", 1.0f},
+        {SDLK_LEFT, Key::LeftArrow, "Horizontal", -1.0f}, {SDLK_a, Key::A, "Horizontal", -1.0f},
+        {SDLK_UP, Key::UpArrow, "Vertical", 1.0f},         {SDLK_w, Key::W, "Vertical", 1.0f},
+        {SDLK_DOWN, Key::DownArrow, "Vertical", -1.0f},    {SDLK_s, Key::S, "Vertical", -1.0f},
+    };
+    for (const Case& c : cases) {
+        send(keyEvent(c.key, true));
+        frame();
+        EXPECT_TRUE(input().getKey(c.expected)) << SDL_GetKeyName(c.key);
+        EXPECT_FLOAT_EQ(input().touchAxis(c.axis), c.value) << SDL_GetKeyName(c.key);
+        send(keyEvent(c.key, false));
+        frame();
+        EXPECT_FALSE(input().getKey(c.expected));
+        EXPECT_FLOAT_EQ(input().touchAxis(c.axis), 0.0f) << SDL_GetKeyName(c.key) << " released";
+    }
+
+    // Both directions at once cancel out; letting go of one key of a pair keeps the other's.
+    send(keyEvent(SDLK_LEFT, true));
+    send(keyEvent(SDLK_RIGHT, true));
+    frame();
+    EXPECT_FLOAT_EQ(input().touchAxis("Horizontal"), 0.0f);
+    send(keyEvent(SDLK_LEFT, false));
+    send(keyEvent(SDLK_d, true));
+    send(keyEvent(SDLK_RIGHT, false));
+    frame();
+    EXPECT_FLOAT_EQ(input().touchAxis("Horizontal"), 1.0f);
+
+    send(keyEvent(SDLK_SPACE, true));
+    send(keyEvent(SDLK_RSHIFT, true));
+    frame();
+    EXPECT_TRUE(input().getKeyDown(Key::Space));
+    EXPECT_TRUE(input().touchButton("Jump"));
+    EXPECT_TRUE(input().touchButton("Sprint"));
+    send(keyEvent(SDLK_LSHIFT, true));
+    send(keyEvent(SDLK_RSHIFT, false));
+    send(keyEvent(SDLK_SPACE, false));
+    frame();
+    EXPECT_TRUE(input().touchButton("Sprint")) << "the left shift still holds it";
+    EXPECT_TRUE(input().getKey(Key::LeftShift));
+    EXPECT_FALSE(input().touchButton("Jump"));
+}
+
+TEST_F(WindowInput, EveryKeyTheGameKnowsHasAKeyAndBackIsEscape)
+{
+    const SDL_Keycode keys[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_f,      SDLK_w,        SDLK_a,
+                                SDLK_s,      SDLK_d,      SDLK_r,     SDLK_g,      SDLK_LEFT,     SDLK_RIGHT,
+                                SDLK_UP,     SDLK_DOWN,   SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_TAB,   SDLK_LCTRL,
+                                SDLK_RCTRL,  SDLK_LSHIFT, SDLK_F3};
+    std::vector<bool> seen(eng::kKeyCount, false);
+    for (SDL_Keycode k : keys) {
+        const auto key = app::keyFor(k);
+        ASSERT_TRUE(key) << SDL_GetKeyName(k);
+        seen[static_cast<size_t>(*key)] = true;
+    }
+    for (int i = 0; i < eng::kKeyCount; ++i) {
+        EXPECT_TRUE(seen[static_cast<size_t>(i)]) << eng::keyName(static_cast<Key>(i)) << " has no key";
+    }
+    EXPECT_EQ(app::keyFor(SDLK_AC_BACK), Key::Escape);
+    EXPECT_EQ(app::keyFor(SDLK_z), std::nullopt);
+
+    // Escape on the main menu asks whether to quit.
+    send(keyEvent(SDLK_AC_BACK, true));
+    frame();
+    EXPECT_TRUE(engine_->scene().findByPath("/Canvas/ExitDialog")->activeSelf());
+}
+
+TEST_F(WindowInput, LosingFocusOrBeingMinimisedPausesTheGameUntilItComesBack)
+{
+    auto& probe = engine_->createObject("Probe").addComponent<PauseProbe>();
+    app::FocusPause focus;
+    struct Step {
+        Uint8 event;
+        bool paused;
+        std::vector<int> heard;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, true, {1}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false, {1, 0}},
+        {SDL_WINDOWEVENT_MINIMIZED, true, {1, 0, 1}},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true, {1, 0, 1}},
+        {SDL_WINDOWEVENT_RESTORED, true, {1, 0, 1}},
+        {SDL_WINDOWEVENT_MOVED, true, {1, 0, 1}},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false, {1, 0, 1, 0}},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        focus.handle(windowEvent(s.event), *engine_);
+        EXPECT_EQ(focus.paused(), s.paused) << "step " << n;
+        EXPECT_EQ(probe.heard, s.heard) << "step " << n;
+        ++n;
+    }
+}
+
+} // namespace
