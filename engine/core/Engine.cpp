@@ -212,8 +212,7 @@ void Engine::runPhysicsSteps()
         ++steps;
         clock_.inFixedStep = true;
         clock_.fixedTime += step;
-        const std::vector<Component*> snapshot = scene_->components();
-        for (Component* c : snapshot) {
+        for (Component* c : takeSnapshot()) {
             if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
                 guarded(*c, "fixedUpdate", [c] { c->fixedUpdate(); });
             }
@@ -228,10 +227,15 @@ void Engine::runPhysicsSteps()
     }
 }
 
+const std::vector<Component*>& Engine::takeSnapshot()
+{
+    snapshot_.assign(scene_->components().begin(), scene_->components().end());
+    return snapshot_;
+}
+
 void Engine::runUpdates()
 {
-    const std::vector<Component*> snapshot = scene_->components();
-    for (Component* c : snapshot) {
+    for (Component* c : takeSnapshot()) {
         if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
             guarded(*c, "update", [c] { c->update(); });
         }
@@ -240,8 +244,7 @@ void Engine::runUpdates()
 
 void Engine::runLateUpdates()
 {
-    const std::vector<Component*> snapshot = scene_->components();
-    for (Component* c : snapshot) {
+    for (Component* c : takeSnapshot()) {
         if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
             guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
         }

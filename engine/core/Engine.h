@@ -188,6 +188,9 @@ private:
     void runStarts();
     void runPhysicsSteps();
     void runUpdates();
+    // The scene's components as the moment loop starts: one list reused every loop, so that
+    // components added or destroyed during the loop neither move nor free what it walks.
+    const std::vector<Component*>& takeSnapshot();
     void resumeRoutines(bool endOfFrame);
     void runInvokes();
     void runLateUpdates();
@@ -219,6 +222,7 @@ private:
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Component*> snapshot_;
     std::unique_ptr<PendingSync> pendingSync_;
     std::unique_ptr<SceneLoad> asyncLoad_;
     std::map<std::string, Prefab> templates_;
