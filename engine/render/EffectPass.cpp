@@ -76,23 +76,7 @@ bool EffectPass::build(bool es, std::string& error)
     if (!shader_.build(kVertex, kFragment, es, error)) {
         return false;
     }
-    vertexArray_.reset(gl::genVertexArray());
-    corners_.reset(gl::genBuffer());
-    instanceBuffer_.reset(gl::genBuffer());
-    glBindVertexArray(vertexArray_.get());
-    const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    glBindBuffer(GL_ARRAY_BUFFER, corners_.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(offsetof(Instance, centre)));
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(offsetof(Instance, colour)));
-    glVertexAttribDivisor(2, 1);
-    glBindVertexArray(0);
+    quad_.build(sizeof(Instance), {{1, 4, offsetof(Instance, centre)}, {2, 4, offsetof(Instance, colour)}});
     return true;
 }
 
@@ -101,16 +85,8 @@ void EffectPass::draw(RenderStats& stats)
     if (instances_.empty()) {
         return;
     }
-    const std::size_t bytes = instances_.size() * sizeof(Instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
-    glBindVertexArray(vertexArray_.get());
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-    glBindVertexArray(0);
+    quad_.upload(instances_.data(), instances_.size() * sizeof(Instance));
+    quad_.draw(instances_.size());
     ++stats.drawCalls;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameView.h"
-#include "engine/render/GlObject.h"
+#include "engine/render/InstancedQuad.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
 
@@ -26,10 +26,7 @@ private:
     void draw(RenderStats& stats);
 
     Shader shader_;
-    GlVertexArray vertexArray_;
-    GlBuffer corners_;
-    GlBuffer instanceBuffer_;
-    std::size_t instanceCapacity_ = 0;
+    InstancedQuad quad_;
     std::vector<Instance> instances_;
     std::vector<std::uint32_t> order_;
     std::vector<float> depths_;

@@ -50,10 +50,10 @@ bool LabelPass::build(bool es, std::string& error)
         return false;
     }
     vertexArray_.reset(gl::genVertexArray());
-    vertexBuffer_.reset(gl::genBuffer());
+    vertexBuffer_.build();
     glBindVertexArray(vertexArray_.get());
     quads_.build();
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
+    vertexBuffer_.bind();
     const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
@@ -89,13 +89,7 @@ void LabelPass::flush(RenderStats& stats)
     if (vertices_.empty()) {
         return;
     }
-    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-    if (bytes > vertexCapacity_) {
-        vertexCapacity_ = std::max(bytes, vertexCapacity_ * 2);
-    }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    vertexBuffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundAtlas_);
     glBindVertexArray(vertexArray_.get());

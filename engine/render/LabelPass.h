@@ -6,6 +6,7 @@
 #include "engine/render/QuadIndices.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
+#include "engine/render/StreamBuffer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
 
@@ -33,8 +34,7 @@ private:
 
     Shader shader_;
     GlVertexArray vertexArray_;
-    GlBuffer vertexBuffer_;
-    std::size_t vertexCapacity_ = 0;
+    StreamBuffer vertexBuffer_;
     QuadIndices quads_;
     GLuint boundAtlas_ = 0;
     TextLayout layout_;

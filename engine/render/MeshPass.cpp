@@ -154,7 +154,7 @@ bool MeshPass::build(bool es, std::string& error)
         return false;
     }
     empty_.reset(gl::genVertexArray());
-    instanceBuffer_.reset(gl::genBuffer());
+    instanceBuffer_.build();
     for (int p = 0; p < kPrimitiveCount; ++p) {
         const MeshData data = buildPrimitive(static_cast<Primitive>(p));
         Mesh& mesh = meshes_[static_cast<std::size_t>(p)];
@@ -285,13 +285,7 @@ void MeshPass::uploadInstances(const std::vector<MeshItem>& items, const std::ve
                                  {item.textureScale.x, item.textureScale.y, item.textureOffset.x, item.textureOffset.y},
                                  item.stripes ? 1.0f : 0.0f};
     }
-    const std::size_t bytes = instances_.size() * sizeof(Instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    instanceBuffer_.upload(instances_.data(), instances_.size() * sizeof(Instance));
 }
 
 void MeshPass::drawRuns(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order,

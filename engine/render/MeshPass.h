@@ -4,6 +4,7 @@
 #include "engine/render/GlObject.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
+#include "engine/render/StreamBuffer.h"
 
 #include <array>
 #include <string>
@@ -42,8 +43,7 @@ private:
     Shader mesh_;
     GlVertexArray empty_;
     std::array<Mesh, kPrimitiveCount> meshes_;
-    GlBuffer instanceBuffer_;
-    std::size_t instanceCapacity_ = 0;
+    StreamBuffer instanceBuffer_;
     GlTexture stripes_;
     std::vector<Instance> instances_;
     std::vector<std::uint32_t> opaque_;

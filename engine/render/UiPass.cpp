@@ -102,24 +102,12 @@ bool UiPass::build(bool es, std::string& error)
     if (!shader_.build(kVertex, kFragment, es, error)) {
         return false;
     }
-    vertexArray_.reset(gl::genVertexArray());
-    corners_.reset(gl::genBuffer());
-    instanceBuffer_.reset(gl::genBuffer());
-    glBindVertexArray(vertexArray_.get());
-    const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    glBindBuffer(GL_ARRAY_BUFFER, corners_.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    const std::size_t offsets[] = {offsetof(Instance, rect),   offsetof(Instance, uv),    offsetof(Instance, colour),
-                                   offsetof(Instance, border), offsetof(Instance, shape), offsetof(Instance, params)};
-    for (GLuint a = 1; a <= 6; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(offsets[a - 1]));
-        glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
+    quad_.build(sizeof(Instance), {{1, 4, offsetof(Instance, rect)},
+                                   {2, 4, offsetof(Instance, uv)},
+                                   {3, 4, offsetof(Instance, colour)},
+                                   {4, 4, offsetof(Instance, border)},
+                                   {5, 4, offsetof(Instance, shape)},
+                                   {6, 4, offsetof(Instance, params)}});
     shader_.use();
     glUniform1i(shader_.uniform("u_image"), 0);
     glUniform1i(shader_.uniform("u_atlas"), 1);
@@ -246,21 +234,13 @@ void UiPass::add(const Instance& instance, GLuint image, GLuint atlas, RenderSta
 void UiPass::flush(RenderStats& stats)
 {
     if (!instances_.empty()) {
-        const std::size_t bytes = instances_.size() * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-        if (bytes > instanceCapacity_) {
-            instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+        quad_.upload(instances_.data(), instances_.size() * sizeof(Instance));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, image_ != 0 ? image_ : white_);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, atlas_ != 0 ? atlas_ : white_);
         glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(vertexArray_.get());
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-        glBindVertexArray(0);
+        quad_.draw(instances_.size());
         ++stats.drawCalls;
         ++stats.uiBatches;
     }

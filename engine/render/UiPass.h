@@ -2,7 +2,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameView.h"
-#include "engine/render/GlObject.h"
+#include "engine/render/InstancedQuad.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextLayout.h"
@@ -37,10 +37,7 @@ private:
     void flush(RenderStats& stats);
 
     Shader shader_;
-    GlVertexArray vertexArray_;
-    GlBuffer corners_;
-    GlBuffer instanceBuffer_;
-    std::size_t instanceCapacity_ = 0;
+    InstancedQuad quad_;
     std::vector<Instance> instances_;
     GLuint image_ = 0;
     GLuint atlas_ = 0;
