@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "game/GameTypes.h"
+#include "game/menus/GameSettings.h"
 
 #include <cstdlib>
 
@@ -18,6 +19,8 @@ void registerAllTypes()
     eng::registerEngineTypes();
     game::registerGameTypes();
 }
+
+void configure(eng::EngineSettings& settings) { game::GameSettings::configure(settings); }
 
 void installSystems(eng::Engine& engine) { eng::installEngineSystems(engine); }
 

@@ -3,12 +3,15 @@
 
 namespace eng {
 class Engine;
+struct EngineSettings;
 }
 
 namespace app {
 
 // Registers every engine and game component type, once per process.
 void registerAllTypes();
+// Settles the settings of an engine about to run the game (its identity from the game's settings).
+void configure(eng::EngineSettings& settings);
 // Adds the engine's systems (input, interface, audio, physics) to a new engine.
 void installSystems(eng::Engine& engine);
 // The game's scenes folder: beside the executable's source tree, or GAME_SCENES_DIR.

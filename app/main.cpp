@@ -77,6 +77,7 @@ int main(int argc, char** argv)
         settings.scenesDir = app::scenesDir();
         settings.dataDir = dataDir;
         settings.verbose = verbose;
+        settings.configure = app::configure;
         settings.installSystems = app::installSystems;
 #ifdef GAME_HAS_WINDOW
         settings.screenshot = app::renderScreenshot;
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     eng::EngineSettings es = eng::defaultEngineSettings();
     es.scenesDir = app::scenesDir();
     es.dataDir = dataDir;
+    app::configure(es);
 
 #ifdef GAME_HAS_WINDOW
     if (!headless) {

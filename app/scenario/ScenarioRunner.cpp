@@ -95,6 +95,9 @@ public:
         }
         es.threadedLoads = false;
         es.echoLog = false;
+        if (settings.configure) {
+            settings.configure(es);
+        }
         engine_ = std::make_unique<eng::Engine>(es);
         if (settings.installSystems) {
             settings.installSystems(*engine_);

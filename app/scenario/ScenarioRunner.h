@@ -10,6 +10,7 @@
 
 namespace eng {
 class Engine;
+struct EngineSettings;
 }
 
 namespace scenario {
@@ -18,6 +19,8 @@ struct RunnerSettings {
     std::filesystem::path scenesDir;   // the game's scenes
     std::filesystem::path dataDir;     // empty: a new temporary folder per file
     bool verbose = false;
+    // Settles an engine's settings before it starts (the game's identity).
+    std::function<void(eng::EngineSettings&)> configure;
     // Installs the game on a fresh engine (types are registered once, systems per engine).
     std::function<void(eng::Engine&)> installSystems;
     // Renders the current frame to a PNG; empty when the build has no renderer.

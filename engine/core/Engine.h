@@ -34,7 +34,7 @@ struct EngineSettings {
     bool threadedLoads = true;         // parse asynchronous loads on a background thread
     size_t objectsPerLoadFrame = 48;   // objects an asynchronous load builds per frame
     bool echoLog = true;
-    std::string packageIdentifier = "com.stripestudio.striperush";
+    std::string packageIdentifier;     // the game's own, as published (the game's settings give it)
     unsigned randomSeed = 12345;
 };
 

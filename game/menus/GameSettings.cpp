@@ -30,13 +30,21 @@ GameSettings GameSettings::read(const std::filesystem::path& file, eng::Log& log
     return settings;
 }
 
-std::filesystem::path GameSettings::fileFor(const eng::Engine& engine)
+namespace {
+std::filesystem::path settingsBeside(std::filesystem::path scenes)
 {
-    std::filesystem::path scenes = engine.settings().scenesDir;
     if (!scenes.has_filename()) {
         scenes = scenes.parent_path();
     }
     return scenes.parent_path() / "game" / "settings.json";
+}
+} // namespace
+
+std::filesystem::path GameSettings::fileFor(const eng::Engine& engine) { return settingsBeside(engine.settings().scenesDir); }
+
+void GameSettings::configure(eng::EngineSettings& settings)
+{
+    settings.packageIdentifier = read(settingsBeside(settings.scenesDir), eng::log()).packageIdentifier;
 }
 
 const GameSettings& GameSettings::of(eng::Engine& engine)

@@ -6,6 +6,7 @@
 namespace eng {
 class Engine;
 class Log;
+struct EngineSettings;
 }
 
 namespace game {
@@ -24,6 +25,8 @@ struct GameSettings {
     static std::filesystem::path fileFor(const eng::Engine& engine);
     // The running game's settings, read once per settings file.
     static const GameSettings& of(eng::Engine& engine);
+    // Gives an engine about to start the game's identity from the settings file beside its scenes.
+    static void configure(eng::EngineSettings& settings);
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
+#include "game/menus/GameSettings.h"
 #include "game/menus/MenuTypes.h"
 
 #include "support/TempDir.h"
@@ -49,6 +50,7 @@ protected:
         s.dataDir = data->path();
         s.echoLog = false;
         s.threadedLoads = false;
+        game::GameSettings::configure(s);
         engine = std::make_unique<eng::Engine>(s);
         eng::installEngineSystems(*engine);
     }
