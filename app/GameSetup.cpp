@@ -20,7 +20,12 @@ void registerAllTypes()
     game::registerGameTypes();
 }
 
-void configure(eng::EngineSettings& settings) { game::GameSettings::configure(settings); }
+void configure(eng::EngineSettings& settings)
+{
+    settings.dataFolderName = "stripe-rush";
+    settings.dataDirVariable = "STRIPE_RUSH_DATA_DIR";
+    game::GameSettings::configure(settings);
+}
 
 void installSystems(eng::Engine& engine) { eng::installEngineSystems(engine); }
 

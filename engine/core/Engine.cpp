@@ -100,7 +100,8 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)), random
     clock_.fixedDeltaTime = settings_.fixedDeltaTime;
     clock_.maximumDeltaTime = settings_.maximumDeltaTime;
     application_.packageIdentifier = settings_.packageIdentifier;
-    store_ = std::make_unique<Store>(Store::dataDir(settings_.dataDir), log_);
+    store_ = std::make_unique<Store>(
+        Store::dataDir(settings_.dataDir, Store::DataPlace{settings_.dataFolderName, settings_.dataDirVariable}), log_);
     sceneList_.load(settings_.scenesDir, log_);
     scene_ = std::make_unique<Scene>(*this, "", -1);
     scene_->live_ = true;

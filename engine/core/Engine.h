@@ -28,6 +28,8 @@ class SceneLoad;
 struct EngineSettings {
     std::filesystem::path scenesDir;   // holds list.json, the scene files and templates/
     std::filesystem::path dataDir;     // the store's folder; empty: the user's data folder
+    std::string dataFolderName = "game";   // the folder's name under the user's data folder
+    std::string dataDirVariable;           // an environment variable that may name the folder
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     int maxPhysicsStepsPerFrame = 8;   // catch-up steps after a long frame

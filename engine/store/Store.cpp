@@ -317,7 +317,7 @@ void Store::checkpoint()
     }
 }
 
-std::filesystem::path Store::dataDir(const std::filesystem::path& commandLineDir)
+std::filesystem::path Store::dataDir(const std::filesystem::path& commandLineDir, const DataPlace& place)
 {
     auto env = [](const char* name) {
         const char* value = std::getenv(name);
@@ -326,15 +326,15 @@ std::filesystem::path Store::dataDir(const std::filesystem::path& commandLineDir
     if (!commandLineDir.empty()) {
         return commandLineDir;
     }
-    if (std::string dir = env("STRIPE_RUSH_DATA_DIR"); !dir.empty()) {
+    if (std::string dir = place.variable.empty() ? std::string() : env(place.variable.c_str()); !dir.empty()) {
         return dir;
     }
     // The XDG base directory rules ignore a relative path.
     if (std::string dir = env("XDG_DATA_HOME"); !dir.empty() && std::filesystem::path(dir).is_absolute()) {
-        return std::filesystem::path(dir) / "stripe-rush";
+        return std::filesystem::path(dir) / place.folder;
     }
     if (std::string dir = env("HOME"); !dir.empty()) {
-        return std::filesystem::path(dir) / ".local" / "share" / "stripe-rush";
+        return std::filesystem::path(dir) / ".local" / "share" / place.folder;
     }
     return "./data";
 }

@@ -45,9 +45,15 @@ public:
     const std::filesystem::path& file() const { return file_; }
     bool inMemoryOnly() const { return db_ == nullptr; }
 
-    // The --data-dir if given, else $STRIPE_RUSH_DATA_DIR, else $XDG_DATA_HOME/stripe-rush,
-    // else $HOME/.local/share/stripe-rush, else ./data.
-    static std::filesystem::path dataDir(const std::filesystem::path& commandLineDir);
+    // Where a game keeps its data: its folder's name under the user's data folder, and the
+    // environment variable that may name another folder.
+    struct DataPlace {
+        std::string folder = "game";
+        std::string variable;
+    };
+    // The --data-dir if given, else $<variable>, else $XDG_DATA_HOME/<folder>, else
+    // $HOME/.local/share/<folder>, else ./data.
+    static std::filesystem::path dataDir(const std::filesystem::path& commandLineDir, const DataPlace& place);
 
 private:
     struct Finalize {

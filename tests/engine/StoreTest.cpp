@@ -407,7 +407,7 @@ TEST(StoreDataDir, FirstGivenPlaceWins)
         put(names[0], c.own);
         put(names[1], c.xdg);
         put(names[2], c.home);
-        EXPECT_EQ(Store::dataDir(c.commandLine), c.expected) << "flag '" << c.commandLine.string() << "'";
+        EXPECT_EQ(Store::dataDir(c.commandLine, Store::DataPlace{"stripe-rush", "STRIPE_RUSH_DATA_DIR"}), c.expected) << "flag '" << c.commandLine.string() << "'";
     }
     for (size_t i = 0; i < saved.size(); ++i) {
         put(names[i], saved[i]);
