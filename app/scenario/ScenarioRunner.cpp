@@ -836,12 +836,10 @@ private:
             i += 2;
         }
         Literal expected = parseLiteral(valueWord);
-        if (valueWord.quoted || (!std::holds_alternative<std::string>(expected) && std::holds_alternative<std::string>(actual) &&
-                                 !std::holds_alternative<None>(expected) && !std::holds_alternative<Absent>(expected))) {
-            // Text queries compare with the value's text as written.
-            if (std::holds_alternative<std::string>(actual)) {
-                expected = valueWord.text;
-            }
+        // Text queries compare with the value's text as written ("expect text X == 42").
+        if (std::holds_alternative<std::string>(actual) && !std::holds_alternative<None>(expected) &&
+            !std::holds_alternative<Absent>(expected)) {
+            expected = valueWord.text;
         }
         if (compare(actual, op, expected, tolerance)) {
             ++result_.passed;

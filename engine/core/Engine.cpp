@@ -586,11 +586,7 @@ void Engine::reportError(Component& component, const char* moment, const std::st
 
 // ---- objects ----
 
-Object& Engine::createObject(const std::string& name)
-{
-    Object& o = scene_->createObject(name);
-    return o;
-}
+Object& Engine::createObject(const std::string& name) { return scene_->createObject(name); }
 
 Prefab Engine::loadTemplate(const std::string& name)
 {
@@ -645,11 +641,16 @@ Object* Engine::instantiate(const Prefab& prefab, const Vec3& position, const Qu
 
 // ---- scenes ----
 
+void Engine::reportNotInList(const std::string& name)
+{
+    log_.error("load scene: '" + name + "' is not in the scene list (" + (settings_.scenesDir / "list.json").string() + ")");
+}
+
 void Engine::loadScene(const std::string& name)
 {
     const int index = sceneList_.indexOf(name);
     if (index < 0) {
-        log_.error("load scene: '" + name + "' is not in the scene list (" + (settings_.scenesDir / "list.json").string() + ")");
+        reportNotInList(name);
         return;
     }
     loadScene(index);
@@ -670,7 +671,7 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name)
     const int index = sceneList_.indexOf(name);
     auto op = std::make_shared<AsyncLoad>();
     if (index < 0) {
-        log_.error("load scene: '" + name + "' is not in the scene list (" + (settings_.scenesDir / "list.json").string() + ")");
+        reportNotInList(name);
         op->done_ = true;
         op->failed_ = true;
         return op;
@@ -812,7 +813,7 @@ std::unique_ptr<Scene> Engine::buildScene(const SceneDesc& desc, int buildIndex,
     return next;
 }
 
-bool Engine::loadNow(const SceneEntry& entry, int buildIndex)
+bool Engine::loadNow(const SceneEntry& entry, int buildIndex, bool nameFromFile)
 {
     auto text = readTextFile(entry.file);
     if (!text) {
@@ -824,10 +825,11 @@ bool Engine::loadNow(const SceneEntry& entry, int buildIndex)
         log_.error("load scene '" + entry.name + "' failed: " + parsed.error + "; the current scene stays");
         return false;
     }
-    if (parsed.value->name.empty()) {
+    if (nameFromFile && !parsed.value->name.empty()) {
+        buildIndex = sceneList_.indexOf(parsed.value->name);
+    } else {
         parsed.value->name = entry.name;
     }
-    parsed.value->name = entry.name;
     std::string error;
     std::unique_ptr<Scene> next = buildScene(*parsed.value, buildIndex, error);
     if (!next) {
@@ -843,7 +845,7 @@ bool Engine::loadSceneNow(const std::string& name)
 {
     const int index = sceneList_.indexOf(name);
     if (index < 0) {
-        log_.error("load scene: '" + name + "' is not in the scene list (" + (settings_.scenesDir / "list.json").string() + ")");
+        reportNotInList(name);
         return false;
     }
     return loadSceneNow(index);
@@ -863,15 +865,7 @@ bool Engine::loadSceneNow(int buildIndex)
 bool Engine::loadSceneFileNow(const std::filesystem::path& file)
 {
     cancelPendingLoads();
-    SceneEntry entry{file.stem().string(), file};
-    auto text = readTextFile(file);
-    if (text) {
-        Parsed<SceneDesc> parsed = parseScene(*text, file.string(), settings_.scenesDir / "templates");
-        if (parsed && !parsed.value->name.empty()) {
-            entry.name = parsed.value->name;
-        }
-    }
-    return loadNow(entry, sceneList_.indexOf(entry.name));
+    return loadNow(SceneEntry{file.stem().string(), file}, sceneList_.indexOf(file.stem().string()), true);
 }
 
 void Engine::unloadCurrent()

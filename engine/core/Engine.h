@@ -205,7 +205,10 @@ private:
     void wake(Scene& scene);
     void unloadCurrent();
     void goLive(std::unique_ptr<Scene> next);
-    bool loadNow(const SceneEntry& entry, int buildIndex);
+    // Loads a scene file at once; with nameFromFile the file's own name (and its place in the
+    // list) wins over the entry's.
+    bool loadNow(const SceneEntry& entry, int buildIndex, bool nameFromFile = false);
+    void reportNotInList(const std::string& name);
     std::unique_ptr<Scene> buildScene(const SceneDesc& desc, int buildIndex, std::string& error);
     void startAsync(const SceneEntry* entry, int buildIndex, const std::shared_ptr<AsyncLoad>& op);
     void pollAsync();
