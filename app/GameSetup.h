@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace eng {
 class Engine;
@@ -14,6 +15,9 @@ void registerAllTypes();
 void configure(eng::EngineSettings& settings);
 // Adds the engine's systems (input, interface, audio, physics) to a new engine.
 void installSystems(eng::Engine& engine);
+// Loads the scene named `name` from the scene list, or the list's first when `name` is empty; false
+// with the reason in `error` (an unknown name lists the names there are).
+bool loadFirstScene(eng::Engine& engine, const std::string& name, std::string& error);
 // The game's scenes folder: beside the executable's source tree, or GAME_SCENES_DIR.
 std::filesystem::path scenesDir();
 

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/behaviours/BehaviourTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/runlevels/RunLevelTypes.h"
@@ -11,6 +12,7 @@ void registerGameTypes()
     registerRunLevelTypes();
     registerCharacterTypes();
     registerMenuTypes();
+    registerBehaviourTypes();
 }
 
 } // namespace game

@@ -11,6 +11,10 @@ constexpr double kWindowSeconds = 0.5;
 
 void FrameOverlay::record(const eng::FrameTimings& timings, double frameSeconds)
 {
+    noticeLeft_ -= frameSeconds;
+    if (noticeLeft_ <= 0.0) {
+        notice_.clear();
+    }
     sum_.update += timings.update;
     sum_.physics += timings.physics;
     sum_.draw += timings.draw;
@@ -31,10 +35,27 @@ void FrameOverlay::record(const eng::FrameTimings& timings, double frameSeconds)
 
 void FrameOverlay::append(eng::gfx::DrawList& list, int width, int height) const
 {
+    const float s = std::max(1.0f, std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f));
+    if (!notice_.empty()) {
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        eng::gfx::UiRect plate;
+        plate.rect = eng::gfx::ScreenRect{w / 2 - 360.0f * s, h - 90.0f * s, 720.0f * s, 50.0f * s};
+        plate.colour = eng::Vec4(0.0f, 0.0f, 0.0f, 0.7f);
+        plate.cornerRadius = 10.0f * s;
+        list.ui.emplace_back(plate);
+        eng::gfx::UiText line;
+        line.text = notice_;
+        line.rect = plate.rect;
+        line.fontSize = 22.0f * s;
+        line.colour = eng::Vec4(1.0f);
+        line.horizontal = eng::gfx::HAlign::Centre;
+        line.vertical = eng::gfx::VAlign::Middle;
+        list.ui.emplace_back(std::move(line));
+    }
     if (!visible_) {
         return;
     }
-    const float s = std::max(1.0f, std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f));
     eng::gfx::UiRect panel;
     panel.rect = eng::gfx::ScreenRect{10.0f * s, 10.0f * s, 210.0f * s, 96.0f * s};
     panel.colour = eng::Vec4(0.0f, 0.0f, 0.0f, 0.6f);

@@ -3,14 +3,24 @@
 #include "engine/render/DrawList.h"
 
 #include <string>
+#include <utility>
 
 namespace app {
 
 // The frame-time overlay (F3): milliseconds of update, physics and drawing, and frames per second,
-// averaged over half a second so that the numbers can be read.
+// averaged over half a second so that the numbers can be read. It also shows the window's short
+// notices (what the share button copied) at the bottom of the screen for a few seconds.
 class FrameOverlay {
 public:
+    static constexpr double kNoticeSeconds = 2.5;
+
     void toggle() { visible_ = !visible_; }
+    void showNotice(std::string text)
+    {
+        notice_ = std::move(text);
+        noticeLeft_ = kNoticeSeconds;
+    }
+    const std::string& notice() const { return notice_; }
 
     // After each frame: the engine's timings and the real time the frame took.
     void record(const eng::FrameTimings& timings, double frameSeconds);
@@ -24,6 +34,8 @@ private:
     double seconds_ = 0.0;
     int frames_ = 0;
     std::string text_ = "fps --";
+    std::string notice_;
+    double noticeLeft_ = 0.0;
 };
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "app/window/UrlOpener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/ui/ShareSheet.h"
 #include "engine/ui/UiSystem.h"
 
 #include <cstdio>
@@ -65,10 +66,23 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
     w->draw_ = draw.get();
     w->draw_->setOverlay(&w->overlay_);
     engine.addSystem(std::move(draw));
-    eng::gfx::GpuContext* context = w->view_->context.get();
+    w->capturePainter_ = std::make_unique<ScenePainter>(*w->view_);
+    GameWindow* self = w.get();
     engine.addSystem(std::make_unique<eng::ScreenCapture>(
-        [context](const std::filesystem::path& path, float scale, std::string& why) {
-            return saveFrame(*context, path.string(), scale, why);
+        [self](const std::filesystem::path& path, float scale, std::string& why) {
+            if (scale > 1.0f) {
+                return self->capturePainter_->saveEnlarged(*self->engine_, scale, path.string(), why);
+            }
+            return saveFrame(*self->view_->context, path.string(), scale, why);
+        }));
+    engine.addSystem(std::make_unique<eng::ShareSheet>(
+        [self](const std::string& subject, const std::string& text, std::string& why) {
+            if (SDL_SetClipboardText((subject + "\n" + text).c_str()) != 0) {
+                why = std::string("the clipboard cannot be written: ") + SDL_GetError();
+                return false;
+            }
+            self->overlay_.showNotice("Copied to the clipboard: " + subject);
+            return true;
         }));
     if (traceScenes()) {
         engine.addSystem(std::make_unique<SceneTrace>(std::cout));
@@ -79,8 +93,7 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
             std::fprintf(stderr, "game: %s\n", why.c_str());
         }
     };
-    if (!engine.loadSceneNow(0)) {
-        error = "the first scene cannot be loaded";
+    if (!loadFirstScene(engine, settings.firstScene, error)) {
         return nullptr;
     }
     return w;

@@ -4,6 +4,7 @@
 #include "app/window/FrameOverlay.h"
 #include "app/window/GpuView.h"
 #include "app/window/InputMapper.h"
+#include "app/window/ScenePainter.h"
 #include "engine/core/Engine.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct WindowSettings {
     int width;  // screen units
     int height;
     double minimumFrameSeconds; // a cap for displays that do not wait for vertical sync
+    std::string firstScene;     // the scene to open by name; empty: the first of the list
 };
 
 WindowSettings defaultWindowSettings();
@@ -28,7 +30,8 @@ class GameWindow {
 public:
     // Opens the window's GL context and renderer, or returns null with the reason (no display).
     static std::unique_ptr<GpuView> openView(const WindowSettings& settings, std::string& error);
-    // Starts the game in an opened view and loads the first scene, or returns null with the reason.
+    // Starts the game in an opened view and loads its first scene (the settings' firstScene or the
+    // list's first), or returns null with the reason.
     static std::unique_ptr<GameWindow> start(std::unique_ptr<GpuView> view, const eng::EngineSettings& engineSettings,
                                              const WindowSettings& settings, std::string& error);
     ~GameWindow();
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<eng::Engine> engine_;
     DrawSystem* draw_ = nullptr;
+    std::unique_ptr<ScenePainter> capturePainter_;
     InputMapper input_;
     FocusPause focus_;
     FrameOverlay overlay_;

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/render/SceneDrawer.h"
 
+#include <string>
+
 namespace eng {
 class Engine;
 }
@@ -18,6 +20,9 @@ public:
     // Starts the frame and draws it; false when there is nothing to draw into (a minimised window).
     // The caller ends the frame with the context's endFrame.
     bool paint(eng::Engine& engine, const eng::PointerState& pointer = {}, const FrameOverlay* overlay = nullptr);
+    // Draws the scene anew into a frame of its own, `scale` times the size of the view's frame, and
+    // writes it as a PNG; false with the reason in `error`.
+    bool saveEnlarged(eng::Engine& engine, float scale, const std::string& path, std::string& error);
 
 private:
     GpuView& view_;

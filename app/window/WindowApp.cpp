@@ -18,7 +18,8 @@ namespace {
 constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
-int runOffscreen(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot)
+int runOffscreen(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot,
+                 const std::string& firstScene)
 {
     std::string error;
     std::unique_ptr<GpuView> view = GpuView::offscreen(kShotWidth, kShotHeight, error);
@@ -34,8 +35,8 @@ int runOffscreen(const eng::EngineSettings& settings, long frames, const std::fi
     if (auto* ui = engine->findSystem<eng::UiSystem>()) {
         ui->setScreenSize(eng::Vec2(kShotWidth, kShotHeight));
     }
-    if (!engine->loadSceneNow(0)) {
-        std::fprintf(stderr, "game: the first scene cannot be loaded\n");
+    if (!loadFirstScene(*engine, firstScene, error)) {
+        std::fprintf(stderr, "game: %s\n", error.c_str());
         return 1;
     }
     for (long f = 0; f < std::max(frames, 1L); ++f) {
@@ -57,13 +58,15 @@ int runOffscreen(const eng::EngineSettings& settings, long frames, const std::fi
 
 } // namespace
 
-int runWindow(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot)
+int runWindow(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot,
+              const std::string& firstScene)
 {
     if (!screenshot.empty()) {
-        return runOffscreen(settings, frames, screenshot);
+        return runOffscreen(settings, frames, screenshot, firstScene);
     }
     std::string error;
-    const WindowSettings windowSettings = defaultWindowSettings();
+    WindowSettings windowSettings = defaultWindowSettings();
+    windowSettings.firstScene = firstScene;
     std::unique_ptr<GpuView> view = GameWindow::openView(windowSettings, error);
     if (!view) {
         std::fprintf(stderr,

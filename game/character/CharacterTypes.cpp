@@ -2,7 +2,9 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/character/CharacterControllerScript.h"
+#include "game/character/Controller.h"
 #include "game/character/MouseOrbitScript.h"
+#include "game/character/ThirdPersonCamera.h"
 
 namespace game {
 
@@ -14,6 +16,8 @@ void registerCharacterTypes()
     }
     registry.add<CharacterControllerScript>("CharacterControllerScript");
     registry.add<MouseOrbitScript>("MouseOrbitScript");
+    registry.add<Controller>("Controller");
+    registry.add<ThirdPersonCamera>("ThirdPersonCamera");
 }
 
 } // namespace game

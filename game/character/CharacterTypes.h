@@ -2,7 +2,8 @@
 
 namespace game {
 
-// Registers the on-foot character's components: CharacterControllerScript and MouseOrbitScript.
+// Registers the on-foot character's components: CharacterControllerScript, MouseOrbitScript, the
+// keyboard Controller and the ThirdPersonCamera.
 // Safe to call twice.
 void registerCharacterTypes();
 

@@ -11,6 +11,8 @@ public:
 
     // The environment picked on the environment selection screen.
     static int enviormentNo;
+    // Neither written nor read after its start value.
+    static bool animalPicked;
 };
 
 } // namespace game

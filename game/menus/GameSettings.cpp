@@ -19,6 +19,7 @@ GameSettings GameSettings::read(const std::filesystem::path& file, eng::Log& log
     }
     try {
         const nlohmann::json j = nlohmann::json::parse(in);
+        settings.title = j.at("title").get<std::string>();
         settings.developerPage = j.at("developerPage").get<std::string>();
         settings.socialPage = j.at("socialPage").get<std::string>();
         settings.busPrices = j.at("busPrices").get<std::vector<int>>();
@@ -29,6 +30,8 @@ GameSettings GameSettings::read(const std::filesystem::path& file, eng::Log& log
     }
     return settings;
 }
+
+std::string GameSettings::storePage() const { return "https://play.google.com/store/apps/details?id=" + packageIdentifier; }
 
 namespace {
 std::filesystem::path settingsBeside(std::filesystem::path scenes)

@@ -11,13 +11,17 @@ struct EngineSettings;
 
 namespace game {
 
-// The build's settings from game/settings.json: the maker's pages, the character prices and the
-// package identifier the build is published under.
+// The build's settings from game/settings.json: the game's title, the maker's pages, the character
+// prices and the package identifier the build is published under.
 struct GameSettings {
+    std::string title;
     std::string developerPage;
     std::string socialPage;
     std::vector<int> busPrices;   // characters 2, 3 and 4
     std::string packageIdentifier;
+
+    // The game's page in the web store, built from its package identifier.
+    std::string storePage() const;
 
     // Reads a settings file; a missing or malformed file logs one error and gives empty settings.
     static GameSettings read(const std::filesystem::path& file, eng::Log& log);

@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace game {
+
+// A marker that scenes may carry; it has no behaviour.
+class PEDestoryTimed : public eng::Component {
+public:
+    static void reflect(eng::TypeBuilder<PEDestoryTimed>&) {}
+};
+
+} // namespace game
