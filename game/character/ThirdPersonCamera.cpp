@@ -137,6 +137,16 @@ float ThirdPersonCamera::ClampAngle(float angle, float min, float max)
     return std::clamp(angle, min, max);
 }
 
+float ThirdPersonCamera::heightUnderCeiling(float hitDistance) const
+{
+    // With the two heights equal there is nothing to move between (and the share would be 0 / 0).
+    const float span = cullingHeight - height;
+    if (span == 0.0f) {
+        return cullingHeight;
+    }
+    return eng::lerpClamped(height, cullingHeight, (hitDistance - kCullingMargin - height) / span);
+}
+
 bool ThirdPersonCamera::CullingRayCast(const eng::Vec3& from, const ClipPlanePoints& to, eng::RaycastHit& hit,
                                        float reach, uint32_t mask)
 {
@@ -178,15 +188,9 @@ void ThirdPersonCamera::CameraMovement()
     const ClipPlanePoints current = Extension::NearClipPlanePoints(camera, current_cPos + d * distance, clipPlaneMargin);
     const ClipPlanePoints desired = Extension::NearClipPlanePoints(camera, desired_cPos + d * distance, clipPlaneMargin);
 
-    // Ceiling: the squeezed height moves towards the wanted one as the ceiling rises; with the two
-    // heights equal there is nothing to move between.
     if (const auto ceiling = eng::Physics::sphereCast(currentTargetPos, checkHeightRadius, eng::axis::up,
                                                       cullingHeight + kCullingMargin, mask)) {
-        const float span = cullingHeight - height;
-        if (span != 0.0f) {
-            const float t = (ceiling->distance - kCullingMargin - height) / span;
-            cullingHeight = eng::lerpClamped(height, cullingHeight, t);
-        }
+        cullingHeight = heightUnderCeiling(ceiling->distance);
     }
 
     eng::RaycastHit hit;

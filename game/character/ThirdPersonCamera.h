@@ -58,6 +58,8 @@ public:
                         uint32_t mask);
 
     eng::Object* pivot() const { return targetLookAt.get(); }
+    // The squeezed pivot height after the upward test met a ceiling `hitDistance` above the target point.
+    float heightUnderCeiling(float hitDistance) const;
 
 private:
     static eng::Handle<ThirdPersonCamera> _instance;
