@@ -169,10 +169,10 @@ def playground_scene():
         obj("Sky", components=[comp("Environment", skyTop="#4a90d9", skyBottom="#d6eaf8", ambient="#7a8290", fog=True,
                                     fogColor="#d6eaf8", fogStart=40, fogEnd=160)]),
         obj("Sun", rotation=(50, -30, 0), components=[comp("Light", color="#fff4dc", intensity=1.1)]),
-        obj("MainCamera", tag="MainCamera", position=(0, 1.4, -2.5), components=[
+        obj("MainCamera", tag="MainCamera", position=(0, 1.8, -2.5), components=[
             comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=300),
-            comp("ThirdPersonCamera", target="/Player", cullingLayer=1, defaultDistance=2.5, height=1.4,
-                 cullingHeight=0.2, cullingMinDist=0.1, clipPlaneMargin=0.1),
+            comp("ThirdPersonCamera", target="/Player", cullingLayer=1, defaultDistance=2.5, height=1.8,
+                 cullingHeight=2.6, cullingMinDist=0.1, clipPlaneMargin=0.1),
         ]),
         player(),
         obj("Screenshots", components=[comp("ScreenShotScript", resolutionX=2)]),
