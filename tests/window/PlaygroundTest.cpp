@@ -86,7 +86,7 @@ protected:
         if (!view_) {
             GTEST_SKIP() << "no offscreen GL context: " << error;
         }
-        dataDir_ = artifacts() / "data-playground-picture";
+        dataDir_ = artifacts() / ("data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dataDir_);
         engine_ = std::make_unique<eng::Engine>(settingsFor(dataDir_));
         app::installSystems(*engine_);
@@ -174,7 +174,7 @@ protected:
     void SetUp() override
     {
         app::registerAllTypes();
-        dataDir_ = artifacts() / "data-playground-window";
+        dataDir_ = artifacts() / ("data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dataDir_);
         open();
     }

@@ -17,8 +17,9 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import props  # noqa: E402
 import templates  # noqa: E402
-from course import Leg, build_course, lay_out, TURN_RADIUS  # noqa: E402
+from course import Leg, build_course, lay_out, TURN_RADIUS, WALL_RISE, WALL_THICK  # noqa: E402
 from scenejson import comp, obj, rect, full_rect, scene_text, object_text  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -185,6 +186,57 @@ def hud(level):
     ]
 
 
+# The new player's flow (tests/scenarios/flow_new_player.scn) sees Level 1 take over 8 frames after
+# its button, 48 objects built a frame: this many objects (as counted here) keep a margin for it.
+LEVEL1_MOST_OBJECTS = 360
+
+
+def level_props(level, legs):
+    """Moving props beside the course: none has a collider and none stands on the track. Level 1
+    goes without the cart, the walkers and the second fan, to load in the frames its flow allows."""
+    first, last = legs[0], legs[-1]
+    w = level["width"]
+    outside = w / 2 + WALL_THICK
+    start_s = next(f[1] for f in first.features if f[0] == "start")
+    finish_s = next(f[1] for f in last.features if f[0] == "finish")
+    # Path guides along the tops of the walls at the start, scrolling the way to go.
+    out = [props.path_arrow("StartGuide" + label, first.at(start_s + 6, side * (w / 2 + WALL_THICK / 2), WALL_RISE + 0.02),
+                            heading=first.heading, length=8, width=0.4, path="/Props/StartGuide" + label)
+           for side, label in ((-1, "Left"), (1, "Right"))]
+    out += [
+        props.sign("LevelSign", first.at(start_s + 10, -(outside + 3), 0), "LEVEL %d" % level["n"]),
+        props.fan("FanRight", last.at(finish_s - 6, outside + 2.5, 0), heading=last.heading + 180, color="#f5b041"),
+        props.flag("FlagLeft", last.at(finish_s, -(outside + 1.2), 0)),
+        props.flag("FlagRight", last.at(finish_s, outside + 1.2, 0), color="#e74c3c"),
+        props.windmill("Windmill", first.at(first.length * 0.5, outside + 12, 0), heading=first.heading - 90),
+    ]
+    if level["n"] == 1:
+        return out
+    out += [
+        props.fan("FanLeft", last.at(finish_s - 6, -(outside + 2.5), 0), heading=last.heading + 180),
+        props.cart("Cart", first.at(first.length * 0.3, -(outside + 6), 0), heading=first.heading, path="/Props/Cart"),
+        props.walker("Walkers", [first.at(s, x, 0) for s, x in ((20, outside + 5), (30, outside + 9), (40, outside + 5),
+                                                                 (30, outside + 3))], path="/Props/Walkers"),
+    ]
+    # On the far wall of every bend, a guide scrolling the way the course turns.
+    for i in range(len(legs) - 1):
+        leg, nxt = legs[i], legs[i + 1]
+        out.append(props.path_arrow("BendGuide%d" % (i + 1), leg.at(leg.length + w - 0.03, 0, leg.end_height() + 1.0),
+                                    heading=nxt.heading, length=w * 0.8, width=0.6, tilt=90,
+                                    path="/Props/BendGuide%d" % (i + 1)))
+    return out
+
+
+def count_objects(objects):
+    """Objects a scene builds, template children included."""
+    def one(o):
+        n = 1 + sum(one(k) for k in o.get("children", []))
+        if "template" in o and o["template"] in templates.ALL:
+            n += sum(one(k) for k in templates.ALL[o["template"]][0]().get("children", []))
+        return n
+    return sum(one(o) for o in objects)
+
+
 def level_scene(level):
     theme = THEMES[level["theme"]]
     legs = make_legs(level)
@@ -234,8 +286,11 @@ def level_scene(level):
         obj("Course", children=b.course),
         obj("Hazards", children=b.hazards),
         obj("Scenery", children=b.scenery),
+        obj("Props", children=level_props(level, legs)),
         obj("Canvas", template="RunCanvas", children=hud(level)),
     ]
+    if level["n"] == 1:
+        assert count_objects(objects) <= LEVEL1_MOST_OBJECTS, count_objects(objects)
     comment = ("Level %d, %s: written by tools/levels/make_levels.py (edit the course there).\n"
                "See docs/levels.md for the layout." % (level["n"], level["name"]))
     return scene_text("Level%d" % level["n"], objects, comment)

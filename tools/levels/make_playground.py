@@ -123,12 +123,7 @@ def showcase():
         props.cart("Cart", (-14, 0, 16), heading=90, path="/Showcase/Cart"),
         props.path_arrow("GuideToPassage", (0, 0.02, 5.5), heading=0, length=5, path="/Showcase/GuideToPassage"),
         props.walker("Walkers", [(12, 0, -6), (17, 0, -2), (14, 0, 4), (6, 0, 2)], path="/Showcase/Walkers"),
-        obj("Lift", position=(-16, 0.5, -4), components=[comp("movecube"), mesh("box", "#16a085", (1, 1, 1))]),
-        obj("Rail", position=(0, 1.2, 30), children=[
-            obj("Slider", position=(3, 0, 0), components=[comp("LockAxis", LockX=False, LockY=False, LockZ=True),
-                                                          comp("RotationScript", speed=90, RotateFactor=[0, 0, 1]),
-                                                          mesh("box", "#8e44ad", (0.8, 0.8, 0.8))]),
-        ]),
+        obj("PushBlock", position=(-16, 0.5, -4), components=[comp("movecube"), mesh("box", "#16a085", (1, 1, 1))]),
     ])
 
 
@@ -147,12 +142,12 @@ def canvas():
         ], children=[
             obj("Knob", components=[rect(size=(90, 90)), comp("Image", color="#ffffffb0", raycastTarget=False)]),
         ]),
-        obj("LiftButton", components=[
+        obj("PushButton", components=[
             rect(anchor_min=(0, 0), pos=(120, 90), size=(180, 90)),
             comp("Image", color="#16a085d0"),
             comp("EventTrigger", entries=[
-                {"kind": "PointerDown", "target": "/Showcase/Lift", "component": "movecube", "method": "forwarddownclick"},
-                {"kind": "PointerUp", "target": "/Showcase/Lift", "component": "movecube", "method": "forwardupclick"},
+                {"kind": "PointerDown", "target": "/Showcase/PushBlock", "component": "movecube", "method": "forwarddownclick"},
+                {"kind": "PointerUp", "target": "/Showcase/PushBlock", "component": "movecube", "method": "forwardupclick"},
             ]),
         ], children=[obj("Label", template="RunLabel", components=[comp("Text", text="PUSH", fontSize=30)])]),
         obj("ShareButton", components=[

@@ -5,49 +5,43 @@ beside a course without changing how it plays."""
 from scenejson import comp, obj, mesh
 
 
-def fan(name, position, heading=0.0, color="#d8dde3", blades=4, radius=1.2, pole=3.0):
-    """A pole with a fan on top; the rotor spins about its forward axis (rotarRotation, 1280 deg/s)."""
-    parts = [obj("Blade%d" % (i + 1), rotation=(0, 0, i * 360.0 / blades), children=[
-        obj("Vane", position=(0, radius / 2, 0), components=[mesh("box", color, (0.22, radius, 0.04))])])
-        for i in range(blades)]
-    parts.append(obj("Hub", components=[mesh("sphere", "#4a4f57", (0.3, 0.3, 0.3))]))
-    return obj(name, position=position, rotation=(0, heading, 0), children=[
-        obj("Pole", position=(0, pole / 2, 0), components=[mesh("cylinder", "#7b8088", (0.16, pole, 0.16))]),
-        obj("Rotor", position=(0, pole, 0.15), components=[comp("rotarRotation")], children=parts),
+def fan(name, position, heading=0.0, color="#d8dde3", radius=1.2, pole=3.0):
+    """A pole with a four-bladed fan on top; the rotor spins about its forward axis (rotarRotation,
+    1280 deg/s). Three objects."""
+    return obj(name, position=(position[0], position[1] + pole / 2, position[2]), rotation=(0, heading, 0),
+               components=[mesh("cylinder", "#7b8088", (0.16, pole, 0.16))], children=[
+        obj("Rotor", position=(0, pole / 2, 0.15), components=[comp("rotarRotation"), mesh("box", color, (0.22, 2 * radius, 0.04))],
+            children=[obj("Cross", components=[mesh("box", color, (2 * radius, 0.22, 0.04))])]),
     ])
 
 
 def windmill(name, position, heading=0.0, tower="#e9e2d0", sails="#b03a2e", height=6.0):
-    """A windmill whose sails turn slowly about their own forward axis (rotate)."""
-    sail = [obj("Sail%d" % (i + 1), rotation=(0, 0, i * 90.0), children=[
-        obj("Cloth", position=(0, 1.6, 0), components=[mesh("box", sails, (0.6, 3.0, 0.05))])]) for i in range(4)]
-    return obj(name, position=position, rotation=(0, heading, 0), children=[
-        obj("Tower", position=(0, height / 2, 0), components=[mesh("cylinder", tower, (1.6, height, 1.6))]),
-        obj("Cap", position=(0, height + 0.4, 0), components=[mesh("box", "#6d4c41", (1.4, 0.8, 1.6))]),
-        obj("Sails", position=(0, height + 0.4, 0.9), components=[comp("rotate", axis=[0, 0, 90])], children=sail),
+    """A windmill whose sails turn slowly about their own forward axis (rotate). Three objects."""
+    return obj(name, position=(position[0], position[1] + height / 2, position[2]), rotation=(0, heading, 0),
+               components=[mesh("cylinder", tower, (1.6, height, 1.6))], children=[
+        obj("Sails", position=(0, height / 2 + 0.4, 0.9), components=[comp("rotate", axis=[0, 0, 90]),
+                                                                      mesh("box", sails, (0.6, 6.0, 0.05))],
+            children=[obj("Cross", components=[mesh("box", sails, (6.0, 0.6, 0.05))])]),
     ])
 
 
 def flag(name, position, color="#f4d03f", pole=4.0, speed=40.0):
-    """A pennant on a swivel that turns about the world's up axis (RotationScript)."""
-    return obj(name, position=position, children=[
-        obj("Pole", position=(0, pole / 2, 0), components=[mesh("cylinder", "#d0d3d8", (0.1, pole, 0.1))]),
-        obj("Swivel", position=(0, pole - 0.4, 0), components=[comp("RotationScript", speed=speed, RotateFactor=[0, 1, 0])],
+    """A pennant on a swivel that turns about the world's up axis (RotationScript). Three objects."""
+    return obj(name, position=(position[0], position[1] + pole / 2, position[2]),
+               components=[mesh("cylinder", "#d0d3d8", (0.1, pole, 0.1))], children=[
+        obj("Swivel", position=(0, pole / 2 - 0.4, 0), components=[comp("RotationScript", speed=speed, RotateFactor=[0, 1, 0])],
             children=[obj("Cloth", position=(0.6, 0, 0), components=[mesh("box", color, (1.2, 0.7, 0.04))])]),
     ])
 
 
 def sign(name, position, text, color="#1d2b4a", height=2.6):
-    """A sign board on a post that turns on itself at 30 deg/s (BusRotation)."""
-    return obj(name, position=position, children=[
-        obj("Post", position=(0, height / 2, 0), components=[mesh("cylinder", "#8d6e63", (0.14, height, 0.14))]),
-        obj("Board", position=(0, height + 0.5, 0), components=[comp("BusRotation")], children=[
-            obj("Plate", components=[mesh("box", color, (2.6, 1.0, 0.08))]),
-            obj("Front", position=(0, 0, 0.06), components=[
-                comp("TextMesh", text=text, color="#ffffff", characterSize=0.35, bold=True)]),
-            obj("Back", position=(0, 0, -0.06), rotation=(0, 180, 0), components=[
-                comp("TextMesh", text=text, color="#ffffff", characterSize=0.35, bold=True)]),
-        ]),
+    """A sign board on a post that turns on itself at 30 deg/s (BusRotation); its text faces the
+    camera. Three objects."""
+    return obj(name, position=(position[0], position[1] + height / 2, position[2]),
+               components=[mesh("cylinder", "#8d6e63", (0.14, height, 0.14))], children=[
+        obj("Board", position=(0, height / 2 + 0.5, 0), components=[comp("BusRotation"), mesh("box", color, (2.6, 1.0, 0.08))],
+            children=[obj("Text", position=(0, 0, 0.06), components=[
+                comp("TextMesh", text=text, color="#ffffff", characterSize=0.35, bold=True, faceCamera=True)])]),
     ])
 
 
