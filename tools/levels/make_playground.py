@@ -25,7 +25,7 @@ START_WALL_GAP = 1.6
 # Capsule and body: impulses of 100 per frame (walk) against a heavy, strongly damped body.
 RADIUS = 0.35
 HEIGHT = 1.8
-MASS = 400
+MASS = 600
 DRAG = 0.995
 
 WALL = "#b0724a"

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
+#include "game/behaviours/BehaviourTypes.h"
 #include "game/menus/GameSettings.h"
 #include "game/menus/MenuTypes.h"
 
@@ -34,6 +35,7 @@ protected:
         static const bool registered = [] {
             eng::registerEngineTypes();
             game::registerMenuTypes();
+            game::registerBehaviourTypes();
             return true;
         }();
         (void)registered;
