@@ -1,7 +1,7 @@
 #include "game/character/Extension.h"
 
-#include "engine/scene/Object.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/visual/Camera.h"
 

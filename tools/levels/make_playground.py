@@ -128,20 +128,12 @@ def showcase():
 
 
 def canvas():
-    label = comp("Text", text="W walk   R run   arrows turn   Space stop   F screenshot   drag the right pad to look",
+    label = comp("Text", text="W walk   R run   arrows or A D turn   Space stop   F screenshot",
                  fontSize=24, color="#ffffff", alignment="MiddleCenter", bold=True)
     return obj("Canvas", template="RunCanvas", children=[
         obj("Hint", components=[rect(anchor_min=(0.5, 1), pos=(0, -34), size=(1200, 44)),
                                 comp("Image", color="#0b1222a0", raycastTarget=False)]),
         obj("HintText", components=[rect(anchor_min=(0.5, 1), pos=(0, -34), size=(1200, 44)), label]),
-        obj("LookPad", components=[
-            rect(anchor_min=(1, 0), pos=(-180, 180), size=(240, 240)),
-            comp("Image", color="#1b2a4480"),
-            comp("OnScreenJoystick", movementRange=80, horizontalAxisName="Mouse X", verticalAxisName="Mouse Y",
-                 knob="/Canvas/LookPad/Knob"),
-        ], children=[
-            obj("Knob", components=[rect(size=(90, 90)), comp("Image", color="#ffffffb0", raycastTarget=False)]),
-        ]),
         obj("PushButton", components=[
             rect(anchor_min=(0, 0), pos=(120, 90), size=(180, 90)),
             comp("Image", color="#16a085d0"),
@@ -166,7 +158,7 @@ def playground_scene():
         obj("Sun", rotation=(50, -30, 0), components=[comp("Light", color="#fff4dc", intensity=1.1)]),
         obj("MainCamera", tag="MainCamera", position=(0, 1.8, -2.5), components=[
             comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=300),
-            comp("ThirdPersonCamera", target="/Player", cullingLayer=1, defaultDistance=2.5, height=1.8,
+            comp("ThirdPersonCamera", target="/Player", lockCamera=True, cullingLayer=1, defaultDistance=2.5, height=1.8,
                  cullingHeight=2.6, cullingMinDist=0.1, clipPlaneMargin=0.1),
         ]),
         player(),
