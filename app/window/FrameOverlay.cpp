@@ -40,7 +40,7 @@ void FrameOverlay::append(eng::gfx::DrawList& list, int width, int height) const
         const float w = static_cast<float>(width);
         const float h = static_cast<float>(height);
         eng::gfx::UiRect plate;
-        plate.rect = eng::gfx::ScreenRect{w / 2 - 360.0f * s, h - 90.0f * s, 720.0f * s, 50.0f * s};
+        plate.rect = eng::gfx::ScreenRect{w / 2 - 360.0f * s, h - 200.0f * s, 720.0f * s, 50.0f * s};
         plate.colour = eng::Vec4(0.0f, 0.0f, 0.0f, 0.7f);
         plate.cornerRadius = 10.0f * s;
         list.ui.emplace_back(plate);

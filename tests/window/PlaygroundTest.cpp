@@ -7,6 +7,7 @@
 #include "app/window/WindowApp.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Image.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/ui/UiSystem.h"
 #include "game/behaviours/ShareAndRate.h"
 #include "game/character/ThirdPersonCamera.h"
@@ -244,8 +245,23 @@ TEST_F(PlaygroundWindow, TheFKeySavesNumberedPicturesAtTwiceTheWindowSizeAcrossR
 TEST_F(PlaygroundWindow, ShareCopiesTheTitleAndStorePageAndSaysSo)
 {
     eng::Engine& engine = window_->engine();
+    // The notice's dark plate above the bottom buttons, over the yard's ground.
+    const auto noticeShown = [&](const char* name) {
+        std::string error;
+        const fs::path file = artifacts() / (std::string("Playground-share-") + name);
+        EXPECT_TRUE(engine.findSystem<eng::ScreenCapture>()->capture(file, 1.0f, error)) << error;
+        const auto image = eng::gfx::loadImage(file.string());
+        int dark = 0;
+        for (int x = 400; x < 880; ++x) {
+            const uint8_t* p = &image->rgba[(static_cast<size_t>(kHeight - 195) * image->width + x) * 4];
+            dark += p[0] + p[1] + p[2] < 200 ? 1 : 0;
+        }
+        return dark > 400;
+    };
+    EXPECT_FALSE(noticeShown("before.png"));
     engine.callOperation(*engine.findFirst<game::ShareAndRate>(), "OnAndroidTextSharingClick");
     frames(2);
+    EXPECT_TRUE(noticeShown("shared.png"));
     char* text = SDL_GetClipboardText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), "Stripe Rush\nhttps://play.google.com/store/apps/details?id=com.stripestudio.striperush");
