@@ -9,7 +9,7 @@ namespace app {
 
 // The frame-time overlay (F3): milliseconds of update, physics and drawing, and frames per second,
 // averaged over half a second so that the numbers can be read. It also shows the window's short
-// notices (what the share button copied) at the bottom of the screen for a few seconds.
+// notices (what the share button copied) near the bottom of the screen for a few seconds.
 class FrameOverlay {
 public:
     static constexpr double kNoticeSeconds = 2.5;
