@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -121,6 +122,18 @@ void Session::runLine(const std::vector<Word>& words, int line)
             fail("place: expected a position x,y,z");
         }
         t.object->setPosition(*p);
+    } else if (cmd == "orient" || cmd == "push") {
+        need(words, 3);
+        const Literal v = parseLiteral(words[2]);
+        const eng::Vec3* p = std::get_if<eng::Vec3>(&v);
+        if (!p) {
+            fail(cmd + ": expected a vector x,y,z");
+        }
+        if (cmd == "orient") {
+            object(words[1].text).object->setEulerAngles(*p);
+        } else {
+            serviceComponent<eng::Rigidbody>(words[1].text, "rigid body")->setVelocity(*p);
+        }
     } else if (cmd == "expect") {
         expectCommand(words);
     } else if (cmd == "print") {

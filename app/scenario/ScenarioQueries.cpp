@@ -8,8 +8,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleController.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/LensFlare.h"
+#include "engine/visual/ParticleSystem.h"
 #include "engine/visual/TextMesh.h"
+
+#include <algorithm>
 
 namespace scenario {
 
@@ -107,6 +112,40 @@ Literal Session::query(const std::vector<Word>& w, size_t& i) const
     }
     if (q == "euler") {
         return object(arg().text).object->eulerAngles();
+    }
+    if (q == "local-euler") {
+        return object(arg().text).object->localEulerAngles();
+    }
+    if (q == "up") {
+        return object(arg().text).object->up();
+    }
+    if (q == "forward") {
+        return object(arg().text).object->forward();
+    }
+    if (q == "tag") {
+        return object(arg().text).object->tag();
+    }
+    if (q == "parent") {
+        const eng::Object* parent = object(arg().text).object->parent();
+        return parent ? Literal(parent->path()) : Literal(None{});
+    }
+    if (q == "index") {
+        const eng::Object* o = object(arg().text).object;
+        const std::vector<eng::Object*>& siblings = o->parent() ? o->parent()->children() : o->scene().roots();
+        return static_cast<long long>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin());
+    }
+    if (q == "emitting") {
+        Target t = object(arg().text);
+        if (const auto* particles = t.object->getComponent<eng::ParticleSystem>()) {
+            return particles->isActiveAndEnabled() && particles->isPlaying();
+        }
+        if (const auto* flare = t.object->getComponent<eng::LensFlare>()) {
+            return flare->isActiveAndEnabled();
+        }
+        fail(t.object->path() + " has no particle system or lens flare");
+    }
+    if (q == "speed") {
+        return static_cast<double>(serviceComponent<eng::VehicleController>(arg().text, "vehicle controller")->forwardSpeed());
     }
     if (q == "distance") {
         const eng::Vec3 a = object(arg().text).object->position();
