@@ -213,6 +213,8 @@ TEST_F(Vehicle, AParkedCarSleepsAndWakesOnThrottle)
 
 TEST_F(Vehicle, KeepsDrivingWhenItsBodyIsRebuilt)
 {
+    car().setPosition(Vec3(15, 0.68f, 0)); // clear of the ramp
+    steps(20);
     drive(1, Inputs{0, 1});
     const float speed = vehicle().forwardSpeed();
     const eng::BodyId before = body().body();
