@@ -301,13 +301,16 @@ void VehicleController::stepVehicle(float dt)
 
 void VehicleController::writeSpeed()
 {
-    const Engine& e = engine();
+    Engine& e = engine();
     const double time = e.clock().fixedTime;
-    if (lastWrite.engine == &e && lastWrite.time == time && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
+    // The record is this step's only while the key still holds what it wrote.
+    const bool thisStep = lastWrite.engine == &e && lastWrite.time == time
+        && e.store().getFloat("BusSpeed", std::nanf("")) == lastWrite.speed;
+    if (thisStep && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
         return;
     }
     lastWrite = {&e, time, forwardSpeed_};
-    engine().store().setFloat("BusSpeed", forwardSpeed_);
+    e.store().setFloat("BusSpeed", forwardSpeed_);
 }
 
 float VehicleController::rideHeight() const
