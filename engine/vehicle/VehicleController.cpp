@@ -282,18 +282,24 @@ void VehicleController::stepVehicle(float dt)
 
     vehicle_->updateVehicle(dt);
 
+    bool groundLost = false;
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
         if (!w) {
             continue;
         }
         const btWheelInfo& info = vehicle_->getWheelInfo(i);
+        groundLost = groundLost || (w->grounded_ && !info.m_raycastInfo.m_isInContact);
         w->grounded_ = info.m_raycastInfo.m_isInContact;
         w->contactPoint_ = toVec3(info.m_raycastInfo.m_contactPointWS);
         w->suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
         w->steerAngle_ = info.m_steering;
         w->rotation_ = info.m_rotation;
         w->skid_ = info.m_skidInfo;
+    }
+    // A sleeping car whose ground went away falls.
+    if (groundLost && !body->isActive()) {
+        body->activate(true);
     }
     forwardSpeed_ = body->getLinearVelocity().dot(body->getWorldTransform().getBasis().getColumn(2));
     writeSpeed();

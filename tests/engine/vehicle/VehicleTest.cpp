@@ -202,6 +202,25 @@ TEST_F(Vehicle, ResetAfterARollStandsItBackOnItsWheelsFacingTheSameWay)
     EXPECT_GT(vehicle().forwardSpeed(), 5.0f);
 }
 
+TEST_F(Vehicle, WheelRaysSkipTriggersAndTheLayerRaysIgnore)
+{
+    // the car already stands through its own seat volume and the trigger pad: on the floor
+    EXPECT_NEAR(car().position().y, 0.68f, 0.03f);
+    auto plank = [&](int layer) {
+        eng::Object& o = make("Plank", Vec3(0, 0.05f, 0));
+        o.setLayer(layer);
+        o.addComponent<eng::BoxCollider>().size = Vec3(4, 0.1f, 6);
+        steps(100);
+        const float y = car().position().y;
+        engine->destroy(o); // the car sleeps by now: losing its ground must wake it
+        steps(100);
+        EXPECT_NEAR(car().position().y, 0.68f, 0.03f);
+        return y;
+    };
+    EXPECT_NEAR(plank(0), 0.78f, 0.03f);                       // stands on it
+    EXPECT_NEAR(plank(eng::kIgnoreRaycastLayer), 0.68f, 0.03f);  // its wheels reach through it
+}
+
 TEST_F(Vehicle, AParkedCarSleepsAndWakesOnThrottle)
 {
     steps(400);
