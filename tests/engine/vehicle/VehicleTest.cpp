@@ -6,6 +6,7 @@
 #include "engine/vehicle/VehicleCameraController.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleTelemetry.h"
+#include "engine/vehicle/VehicleViewConfig.h"
 #include "engine/vehicle/VehicleWheel.h"
 
 #include <cmath>
@@ -112,6 +113,9 @@ TEST_F(Vehicle, LoadsFromTheSceneAndStandsOnItsWheels)
 {
     ASSERT_EQ(vehicle().wheelCount(), 4u);
     EXPECT_TRUE(onAllWheels());
+    // the scene's centre of mass replaces the colliders' centre
+    EXPECT_TRUE(body().hasCustomCenterOfMass());
+    EXPECT_EQ(world().centerOfMass(body().body()), Vec3(0, -0.25f, 0));
     EXPECT_GT(car().up().y, 0.999f);
     expectAtRest();
     // springs at rest sag by g / (4 × stiffness) ≈ 0.1 m of the 0.35 m rest length
@@ -357,6 +361,33 @@ TEST_F(VehicleCamera, FollowsBehindAndAboveSmoothlyAndNeverBelowTheGround)
     camera->followHeight = -5; // a zone may ask for a camera below the car
     drive(2, Inputs{0, 0, 1});
     EXPECT_GE(view().position().y, 0.5f - 1e-3f);
+}
+
+TEST_F(VehicleCamera, TakesAVehiclesViewConfiguration)
+{
+    eng::Object& look = engine->createObject("Look");
+    look.setParent(&car(), false);
+    auto& config = car().addComponent<eng::VehicleViewConfig>();
+    config.lookAtPoint.set(&look);
+    config.viewDistance = 9;
+    config.viewHeight = 4;
+    config.viewMinDistance = 2;
+    camera->viewVehicle(car());
+    EXPECT_EQ(camera->target.get(), &look);
+    EXPECT_EQ(camera->followDistance, 9.0f);
+    EXPECT_EQ(camera->orbitDistance, 9.0f);
+    EXPECT_EQ(camera->followHeight, 4.0f);
+    EXPECT_EQ(camera->orbitMinDistance, 2.0f);
+    EXPECT_EQ(camera->fixedViewPoint.get(), nullptr);
+    camera->ResetSmoothFollow();
+    steps(1);
+    EXPECT_NEAR(view().position().y - look.position().y, 4.0f, 0.05f);
+    EXPECT_NEAR(glm::length(Vec3(view().position().x, 0, view().position().z) - Vec3(look.position().x, 0, look.position().z)), 9.0f, 0.05f);
+
+    eng::Object& plain = make("Plain", Vec3(5, 0, 5));
+    camera->viewVehicle(plain); // without one only the target changes
+    EXPECT_EQ(camera->target.get(), &plain);
+    EXPECT_EQ(camera->followDistance, 9.0f);
 }
 
 TEST_F(VehicleCamera, FollowsAWalkingFigureThatHasNoBody)
