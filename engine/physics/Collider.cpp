@@ -43,55 +43,184 @@ void Collider::onDisable()
     }
 }
 
-Collider::Role Collider::wantedRole() const
+namespace {
+
+// The solid colliders a rigid body is made of, in order: those of its own object, then those of
+// its children depth first, stopping at objects with a rigid body of their own.
+void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
 {
-    if (!carriesRigidbody()) {
-        return Role::Static;
+    if ((!top && o.getComponent<Rigidbody>()) || !o.activeInHierarchy()) {
+        return;
     }
-    if (object().getComponent<Rigidbody>()) {
-        for (const auto& c : object().components()) {
-            auto* collider = dynamic_cast<Collider*>(c.get());
-            if (collider && collider->carriesRigidbody() && collider->isActiveAndEnabled()) {
-                return collider == this ? Role::Body : Role::Follower;
-            }
+    for (const auto& c : o.components()) {
+        const auto* collider = dynamic_cast<const Collider*>(c.get());
+        if (collider && collider->isMember()) {
+            out.push_back(collider);
         }
-        return Role::Follower;
     }
-    return attachedRigidbody() ? Role::Follower : Role::Static;
+    for (const Object* child : o.children()) {
+        collectMembers(*child, false, out);
+    }
 }
 
-MotionType Collider::motionFor(Role role) const
+// The members of the rigid body on `top`, in a list reused from call to call.
+const std::vector<const Collider*>& membersOf(const Object& top)
+{
+    thread_local std::vector<const Collider*> members;
+    members.clear();
+    collectMembers(top, true, members);
+    return members;
+}
+
+struct LocalPose {
+    Vec3 position{0.0f};
+    Quat rotation = identityQuat();
+};
+
+// Where `o` sits in the unscaled frame of `top`, one of its parents, composed from local fields.
+LocalPose poseIn(const Object& top, const Object& o)
+{
+    if (&o == &top) {
+        return {};
+    }
+    std::vector<const Object*> chain;
+    for (const Object* p = &o; p && p != &top; p = p->parent()) {
+        chain.push_back(p);
+    }
+    LocalPose pose;
+    Vec3 scale = top.lossyScale();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        pose.position += pose.rotation * (scale * (*it)->localPosition());
+        pose.rotation = pose.rotation * (*it)->localRotation();
+        scale *= (*it)->localScale();
+    }
+    return pose;
+}
+
+} // namespace
+
+bool Collider::isMember() const
+{
+    return physics_ && !isTrigger && carriesRigidbody() && isActiveAndEnabled();
+}
+
+Collider::Role Collider::wantedRole(const Rigidbody* rb) const
+{
+    if (!rb || !carriesRigidbody()) {
+        return Role::Static;
+    }
+    if (isTrigger) {
+        return Role::Follower;
+    }
+    // The own object's colliders come first: no walk over the children for those.
+    if (&rb->object() == &object()) {
+        for (const auto& c : object().components()) {
+            const auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (collider && collider->isMember()) {
+                return collider == this ? Role::Body : Role::Part;
+            }
+        }
+    }
+    const std::vector<const Collider*>& members = membersOf(rb->object());
+    return !members.empty() && members.front() == this ? Role::Body : Role::Part;
+}
+
+MotionType Collider::motionFor(Role role, const Rigidbody* rb)
 {
     switch (role) {
     case Role::Static: return MotionType::Static;
     case Role::Follower: return MotionType::Kinematic;
-    case Role::Body: return object().getComponent<Rigidbody>()->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic;
+    case Role::Body:
+    case Role::Part: return rb->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic;
     }
     return MotionType::Static;
 }
 
+Object& Collider::bodyObject() const { return placed_ ? *placed_ : object(); }
+
+void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const
+{
+    const Object& top = rb.object();
+    const std::vector<const Collider*> members = membersOf(top);
+    if (&object() != &top) {
+        const LocalPose pose = poseIn(top, object());
+        s.center = pose.position + pose.rotation * s.center;
+        s.shapeRotation = pose.rotation;
+    }
+    for (const Collider* m : members) {
+        if (m == this) {
+            continue;
+        }
+        const LocalPose pose = poseIn(top, m->object());
+        const Vec3 scale = m->object().lossyScale();
+        s.parts.push_back(BodyPart{m->shape(scale, motion), pose.position + pose.rotation * (m->center * scale),
+            pose.rotation, m->userValue()});
+    }
+    s.customCenterOfMass = rb.customCenterOfMass_;
+    s.centerOfMass = rb.centerOfMass * top.lossyScale();
+    s.allowSleep = rb.canSleep;
+}
+
+uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
+{
+    const std::vector<const Collider*>& members = membersOf(rb.object());
+    uint64_t key = kHashSeed;
+    for (const Collider* m : members) {
+        const LocalPose pose = poseIn(rb.object(), m->object());
+        const Vec3 scale = m->object().lossyScale();
+        const uint64_t user = m->userValue();
+        const uint64_t geometry = m->geometryKey();
+        key = hashBytes(key, &user, sizeof user);
+        key = hashBytes(key, &geometry, sizeof geometry);
+        key = hashBytes(key, &scale, sizeof scale);
+        key = hashBytes(key, &m->center, sizeof m->center);
+        key = hashBytes(key, &pose, sizeof pose);
+        if (m->shapeFollowsMotion()) {
+            key = hashBytes(key, &motion, sizeof motion);
+        }
+    }
+    const bool custom = rb.customCenterOfMass_;
+    key = hashBytes(key, &custom, sizeof custom);
+    if (custom) {
+        key = hashBytes(key, &rb.centerOfMass, sizeof rb.centerOfMass);
+    }
+    return key;
+}
+
 void Collider::build()
 {
-    const Role role = wantedRole();
-    const MotionType motion = motionFor(role);
-    Rigidbody* rb = role == Role::Body ? object().getComponent<Rigidbody>() : nullptr;
+    Rigidbody* owner = attachedRigidbody();
+    const Role role = wantedRole(owner);
+    const MotionType motion = motionFor(role, owner);
+    Rigidbody* rb = role == Role::Body ? owner : nullptr;
     const Vec3 scale = object().lossyScale();
+    built_ = {scale, center, isTrigger, geometryKey(), role, motion, object().layer(), 0};
+    placed_ = rb ? &rb->object() : nullptr;
+    if (role == Role::Part) {
+        return;
+    }
+    Object& placed = bodyObject();
 
     BodySettings s = defaultBodySettings();
     s.shape = shape(scale, motion);
     s.motion = motion;
-    s.position = object().position();
-    s.rotation = object().rotation();
+    s.position = placed.position();
+    s.rotation = placed.rotation();
     s.center = center * scale;
     s.trigger = isTrigger;
-    s.layer = object().layer();
+    s.layer = placed.layer();
     s.userValue = userValue();
+    if (owner && role != Role::Static) {
+        s.family = owner->family();
+    }
     if (rb) {
         s.mass = rb->mass;
         s.drag = rb->drag;
         s.angularDrag = rb->angularDrag;
         s.useGravity = rb->useGravity;
         s.freezeRotation = rb->freezeRotation;
+        describeCompound(s, *rb, motion);
+        built_.members = membersKey(*rb, motion);
     }
     body_ = physics_->world().createBody(s);
     // A mesh collider made in code has no vertices until they are given: no body yet, no error.
@@ -102,9 +231,9 @@ void Collider::build()
     }
     if (rb && body_) {
         rb->carrier_.reset(this);
-        rb->applied_ = {rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->freezeRotation};
+        rb->applied_ = {rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->freezeRotation, rb->canSleep};
     }
-    built_ = {scale, center, isTrigger, geometryKey(), role, motion, s.layer};
+    built_.layer = s.layer;
     lastPosition_ = s.position;
     lastRotation_ = s.rotation;
 }
@@ -115,7 +244,7 @@ void Collider::drop()
         physics_->world().removeBody(body_);
         body_ = {};
     }
-    if (Rigidbody* rb = object().getComponent<Rigidbody>(); rb && rb->carrier_.get() == this) {
+    if (Rigidbody* rb = attachedRigidbody(); rb && rb->carrier_.get() == this) {
         rb->carrier_.reset(nullptr);
     }
 }
@@ -123,13 +252,16 @@ void Collider::drop()
 void Collider::refresh()
 {
     PhysicsWorld& world = physics_->world();
-    const Role role = wantedRole();
-    const MotionType motion = motionFor(role);
+    Rigidbody* owner = carriesRigidbody() ? attachedRigidbody() : nullptr;
+    const Role role = wantedRole(owner);
+    const MotionType motion = motionFor(role, owner);
     const bool motionChanged = motion != built_.motion;
     const bool reshape = motionChanged
         && (built_.motion == MotionType::Static || motion == MotionType::Static || shapeFollowsMotion());
+    Rigidbody* rb = role == Role::Body ? owner : nullptr;
     if (object().lossyScale() != built_.scale || center != built_.center || isTrigger != built_.trigger
-        || geometryKey() != built_.geometry || role != built_.role || reshape) {
+        || geometryKey() != built_.geometry || role != built_.role || reshape
+        || (rb && (&rb->object() != placed_ || membersKey(*rb, motion) != built_.members))) {
         const Vec3 velocity = world.velocity(body_);
         const Vec3 spin = world.angularVelocity(body_);
         drop();
@@ -147,19 +279,20 @@ void Collider::refresh()
         world.setKinematic(body_, motion == MotionType::Kinematic);
         built_.motion = motion;
     }
-    if (object().layer() != built_.layer) {
-        built_.layer = object().layer();
+    if (bodyObject().layer() != built_.layer) {
+        built_.layer = bodyObject().layer();
         world.setLayer(body_, built_.layer);
     }
-    if (role == Role::Body) {
-        object().getComponent<Rigidbody>()->pushSettings(world, body_);
+    if (rb) {
+        rb->pushSettings(world, body_);
     }
 }
 
 void Collider::push()
 {
-    const Vec3 position = object().position();
-    const Quat rotation = object().rotation();
+    const Object& placed = bodyObject();
+    const Vec3 position = placed.position();
+    const Quat rotation = placed.rotation();
     if (!body_ || (position == lastPosition_ && rotation == lastRotation_)) {
         return;
     }
@@ -174,10 +307,11 @@ void Collider::pull()
         return;
     }
     const PhysicsWorld& world = physics_->world();
-    object().setPosition(world.position(body_));
-    object().setRotation(world.rotation(body_));
-    lastPosition_ = object().position();
-    lastRotation_ = object().rotation();
+    Object& placed = bodyObject();
+    placed.setPosition(world.position(body_));
+    placed.setRotation(world.rotation(body_));
+    lastPosition_ = placed.position();
+    lastRotation_ = placed.rotation();
 }
 
 } // namespace eng

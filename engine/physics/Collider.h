@@ -16,10 +16,10 @@ class Rigidbody;
 
 // Base of the components that give an object a shape in the physics world. The body exists from
 // onEnable to onDisable, in the running engine's Physics system (none without one). Its size is
-// scaled by the object's world scale. With a Rigidbody on the same object the first enabled
-// collider is that rigid body's body (dynamic, or kinematic); other colliders of a rigid body
-// (on the same object or below it) are kinematic and follow their objects; the rest are static
-// and follow their objects when code moves them. See docs/physics.md.
+// scaled by the object's world scale. The solid colliders of a Rigidbody's object and of its
+// children (down to the next Rigidbody) make one body, dynamic or kinematic, carried by the first
+// of them; trigger colliders under a Rigidbody are kinematic volumes riding with it; the rest are
+// static and follow their objects when code moves them. See docs/physics.md.
 class Collider : public Component {
 public:
     bool isTrigger = false;
@@ -29,6 +29,8 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The world body while the collider has one.
     BodyId body() const { return body_; }
+    // Whether this collider is one of its rigid body's solid colliders (joined, enabled, solid).
+    bool isMember() const;
     // The value the world carries for this collider in events and hits.
     uint64_t userValue() const;
     // The collider a user value names; nullptr once that collider is destroyed.
@@ -38,7 +40,9 @@ public:
     void onDisable() override;
 
 protected:
-    enum class Role : uint8_t { Static, Body, Follower };
+    // Body: carries its rigid body's body. Part: another solid collider of that body (no body of
+    // its own). Follower: a trigger under a rigid body.
+    enum class Role : uint8_t { Static, Body, Part, Follower };
 
     // What the body was made from, to notice fields changed since.
     struct Built {
@@ -49,6 +53,7 @@ protected:
         Role role = Role::Static;
         MotionType motion = MotionType::Static;
         int layer = 0;
+        uint64_t members = 0;  // a carrier's parts, centre of mass and their placement
     };
 
     template <class T>
@@ -88,9 +93,16 @@ private:
     friend class Physics;
     friend class Rigidbody;
 
-    Role wantedRole() const;
-    MotionType motionFor(Role role) const;
+    // What this collider's body is under `rb`, its attached rigid body (nullptr for none).
+    Role wantedRole(const Rigidbody* rb) const;
+    static MotionType motionFor(Role role, const Rigidbody* rb);
+    // The object whose pose the body has: the rigid body's for a carrier, its own otherwise.
+    Object& bodyObject() const;
+    // The carrier's body settings: its shape, the other members as parts, the rigid body's fields.
+    void describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const;
+    uint64_t membersKey(const Rigidbody& rb, MotionType motion) const;
 
+    Object* placed_ = nullptr;  // the rigid body's object while carrying its body
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();
 };
