@@ -7,11 +7,13 @@ namespace app {
 
 namespace {
 constexpr double kWindowSeconds = 0.5;
+// A notice counts down by at most this much a frame, so a stalled frame cannot skip it unseen.
+constexpr double kNoticeStepSeconds = 0.1;
 } // namespace
 
 void FrameOverlay::record(const eng::FrameTimings& timings, double frameSeconds)
 {
-    noticeLeft_ -= frameSeconds;
+    noticeLeft_ -= std::min(frameSeconds, kNoticeStepSeconds);
     if (noticeLeft_ <= 0.0) {
         notice_.clear();
     }
