@@ -3,6 +3,7 @@
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/runlevels/RunLevelTypes.h"
+#include "game/vehicles/VehicleGameTypes.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void registerGameTypes()
     registerRunLevelTypes();
     registerCharacterTypes();
     registerMenuTypes();
+    registerVehicleGameTypes();
 }
 
 } // namespace game
