@@ -233,6 +233,124 @@ def objective_dialog():
     ])
 
 
+# The four cars, one per character of the shop, in the cat's colours. Each is the same car under
+# the paint: a 1000 kg body on four wheels whose collider "Chassis" (tag "sitcar") is what the
+# fall detector catches and whose "Cabin" (tag "Player") is what the finish line sees.
+CARS = {
+    "DriveCarTiger": dict(paint="#e8862a", trim="#2a1a10", roof="#e8862a", glass="#2b3a4a", lights="#fff6c8",
+                          stripes="tiger", wheel="#1c1c1c", rim="#f2ead8"),
+    "DriveCarSnowLeopard": dict(paint="#d9dcdf", trim="#4f5358", roof="#f5f6f7", glass="#33414f", lights="#e8f4ff",
+                                stripes="spots", wheel="#222222", rim="#4f5358", spoiler=True),
+    "DriveCarPanther": dict(paint="#1b1b20", trim="#3a3a48", roof="#1b1b20", glass="#101418", lights="#f4d03f",
+                            stripes="sheen", wheel="#111111", rim="#f4d03f", low=True),
+    "DriveCarLion": dict(paint="#c99b4a", trim="#7a4a1c", roof="#e3c58a", glass="#2b3a4a", lights="#fff2c0",
+                         stripes="mane", wheel="#2a2218", rim="#7a4a1c", tall=True),
+}
+
+CAR_RIDE = 0.68        # the body's centre above the road at rest
+
+
+def _piece(name, pos, size, color, rotation=None, kind="box"):
+    return obj(name, position=pos, rotation=rotation, components=[comp("MeshRenderer", mesh=kind, color=color,
+                                                                        size=list(size))])
+
+
+def _wheel_pair(look):
+    wheels = []
+    for name, x, z, front in (("WheelFL", -0.8, 1.35, True), ("WheelFR", 0.8, 1.35, True),
+                              ("WheelRL", -0.8, -1.35, False), ("WheelRR", 0.8, -1.35, False)):
+        wheel = comp("VehicleWheel", steered=True, frictionSlip=2.0) if front else \
+            comp("VehicleWheel", handbraked=True, frictionSlip=1.8)
+        side = -1 if x < 0 else 1
+        wheels.append(obj(name, position=(x, -0.1, z), rotation=(0, 0, 90), components=[
+            wheel, comp("MeshRenderer", mesh="cylinder", color=look["wheel"], size=[0.66, 0.26, 0.66])],
+            children=[
+                # The rim and one spoke across it, on the outer face: they show the wheel rolling.
+                _piece("Rim", (0, -0.135 * side, 0), (0.36, 0.02, 0.36), look["rim"], kind="cylinder"),
+                _piece("Spoke", (0, -0.15 * side, 0), (0.5, 0.02, 0.08), look["trim"]),
+            ]))
+    return wheels
+
+
+def _look(look):
+    paint, trim = look["paint"], look["trim"]
+    low = look.get("low", False)
+    tall = look.get("tall", False)
+    cabin_h = 0.42 if low else (0.62 if tall else 0.5)
+    cabin_y = 0.3 + cabin_h / 2
+    pieces = [
+        _piece("Hull", (0, 0, 0), (1.8, 0.6, 4.2), paint),
+        _piece("Bonnet", (0, 0.31, 1.15), (1.7, 0.04, 1.6), paint),
+        _piece("Roof", (0, cabin_y + cabin_h / 2 + 0.02, -0.3), (1.5, 0.05, 1.9), look["roof"]),
+        _piece("Windscreen", (0, cabin_y, 0.72), (1.45, cabin_h * 0.9, 0.06), look["glass"], rotation=(-25, 0, 0)),
+        _piece("RearWindow", (0, cabin_y, -1.32), (1.45, cabin_h * 0.85, 0.06), look["glass"], rotation=(20, 0, 0)),
+        _piece("SideWindowLeft", (-0.81, cabin_y, -0.3), (0.04, cabin_h * 0.7, 1.7), look["glass"]),
+        _piece("SideWindowRight", (0.81, cabin_y, -0.3), (0.04, cabin_h * 0.7, 1.7), look["glass"]),
+        _piece("BumperFront", (0, -0.2, 2.12), (1.84, 0.22, 0.12), trim),
+        _piece("BumperRear", (0, -0.2, -2.12), (1.84, 0.22, 0.12), trim),
+        _piece("Grille", (0, 0.02, 2.11), (0.9, 0.2, 0.04), trim),
+        _piece("HeadlightLeft", (-0.62, 0.08, 2.11), (0.36, 0.16, 0.04), look["lights"]),
+        _piece("HeadlightRight", (0.62, 0.08, 2.11), (0.36, 0.16, 0.04), look["lights"]),
+        _piece("TaillightLeft", (-0.66, 0.1, -2.11), (0.3, 0.14, 0.04), "#c0392b"),
+        _piece("TaillightRight", (0.66, 0.1, -2.11), (0.3, 0.14, 0.04), "#c0392b"),
+        _piece("MirrorLeft", (-0.98, 0.42, 0.55), (0.16, 0.1, 0.08), trim),
+        _piece("MirrorRight", (0.98, 0.42, 0.55), (0.16, 0.1, 0.08), trim),
+    ]
+    kind = look["stripes"]
+    if kind == "tiger":
+        for i, z in enumerate((1.7, 1.2, 0.7, -1.6, -1.9)):
+            pieces.append(_piece("Stripe%d" % (i + 1), (0, 0.32, z), (1.72, 0.03, 0.12), trim, rotation=(0, 8 * (-1) ** i, 0)))
+        for i, z in enumerate((-0.9, -0.3, 0.3)):
+            pieces.append(_piece("RoofStripe%d" % (i + 1), (0, cabin_y + cabin_h / 2 + 0.05, z), (1.52, 0.02, 0.1), trim))
+    elif kind == "spots":
+        spots = [(-0.5, 1.5), (0.3, 1.2), (-0.2, 0.8), (0.55, 1.75), (-0.4, -1.7), (0.35, -1.9)]
+        for i, (x, z) in enumerate(spots):
+            pieces.append(_piece("Spot%d" % (i + 1), (x, 0.33, z), (0.16, 0.02, 0.16), trim, kind="cylinder"))
+        for i, z in enumerate((-1.4, -0.4, 0.6)):
+            pieces.append(_piece("SideSpot%d" % (i + 1), (-0.91, 0.05, z), (0.02, 0.14, 0.14), trim))
+            pieces.append(_piece("SideSpotR%d" % (i + 1), (0.91, -0.05, z + 0.3), (0.02, 0.14, 0.14), trim))
+    elif kind == "sheen":
+        pieces.append(_piece("Sheen", (0, 0.33, 1.15), (0.5, 0.02, 1.5), "#3a3a48"))
+        pieces.append(_piece("Scoop", (0, 0.4, 1.2), (0.5, 0.12, 0.6), trim))
+    elif kind == "mane":
+        pieces.append(_piece("RoofRack", (0, cabin_y + cabin_h / 2 + 0.14, -0.3), (1.6, 0.16, 1.7), trim))
+        pieces.append(_piece("BullBar", (0, 0.05, 2.24), (1.5, 0.5, 0.1), trim))
+        pieces.append(_piece("SpareWheel", (0, 0.1, -2.25), (0.6, 0.2, 0.6), look["wheel"], rotation=(90, 0, 0),
+                             kind="cylinder"))
+    if look.get("spoiler"):
+        pieces.append(_piece("Spoiler", (0, 0.62, -1.95), (1.7, 0.06, 0.35), trim))
+        pieces.append(_piece("SpoilerPostLeft", (-0.6, 0.45, -1.95), (0.06, 0.3, 0.1), trim))
+        pieces.append(_piece("SpoilerPostRight", (0.6, 0.45, -1.95), (0.06, 0.3, 0.1), trim))
+    return pieces, cabin_y, cabin_h
+
+
+def car(name):
+    look = CARS[name]
+    pieces, cabin_y, cabin_h = _look(look)
+    flare = obj("BackLightFlare", position=(-0.66, 0.1, -2.16), children=[
+        obj("Right", position=(1.32, 0, 0), components=[comp("LensFlare", color="#ff2a1a", brightness=0.8, enabled=False)]),
+    ], components=[comp("LensFlare", color="#ff2a1a", brightness=0.8, enabled=False)])
+    burners = [obj("Afterburner%d" % (i + 1), active=False, position=(x, -0.15, -2.25), components=[
+        comp("ParticleSystem", count=12, color="#5fb8ff", size=0.22, lifetime=0.25, speed=3, duration=0.1, looping=True),
+        comp("MeshRenderer", mesh="sphere", color="#7fd0ff", size=[0.22, 0.22, 0.5]),
+    ]) for i, x in enumerate((-0.45, 0.45))]
+    return obj(name, position=(0, CAR_RIDE, 0), components=[
+        comp("Rigidbody", mass=1000, angularDrag=0.1, centerOfMass=[0, -0.25, 0]),
+        comp("VehicleController"),
+        comp("VehicleTelemetry"),
+        comp("VehicleDamage"),
+        comp("VehicleViewConfig", viewDistance=6.5, viewHeight=2.4, viewDamping=3, viewMinDistance=3, viewMinHeight=5),
+        comp("VehicleNitro", startLook=60, EndLook=75, nitrobar="/DriveHud/Hud/NitroBar/Fill",
+             Car1AfterBurner1="Afterburner1", Car1AfterBurner2="Afterburner2"),
+    ], children=[
+        obj("Chassis", tag="sitcar", components=[comp("BoxCollider", size=[1.8, 0.6, 4.2])]),
+        obj("Cabin", tag="Player", position=(0, cabin_y, -0.3), components=[
+            comp("BoxCollider", size=[1.6, cabin_h, 2.2]),
+            comp("MeshRenderer", mesh="box", color=look["roof"], size=[1.6, cabin_h, 2.0])]),
+        obj("body", children=[flare] + pieces),
+    ] + burners + _wheel_pair(look))
+
+
 ALL = {
     "Lifes": (lifes, "The lives panel of a driving level: the HUD copies it under its panel at the start of a level.\n"
                      "Its first child carries the label (\"Life:   2\")."),
@@ -242,6 +360,12 @@ ALL = {
                       "on /VehicleManager; the camera button cycles /MainCamera's views; revive's Yes calls\n"
                       "/FallDetector. The scene names it \"DriveHud\" and sets LevelTime and lastCheckPointPosition,\n"
                       "and adds a DriveObjectiveDialog as its last child (ObjectiveDialogScript1.ObjectiveDialog)."),
+    "DriveCarTiger": (lambda: car("DriveCarTiger"), "Car of character 1: an orange sports car with dark tiger stripes."),
+    "DriveCarSnowLeopard": (lambda: car("DriveCarSnowLeopard"), "Car of character 2: a light grey rally car with dark\n"
+                                                                "spots and a roof spoiler."),
+    "DriveCarPanther": (lambda: car("DriveCarPanther"), "Car of character 3: a low black muscle car with yellow lights."),
+    "DriveCarLion": (lambda: car("DriveCarLion"), "Car of character 4: a tall golden off-roader with a dark roof rack\n"
+                                                  "and bull bar."),
     "DriveObjectiveDialog": (objective_dialog, "The objective shown when a driving level opens, for the last child of\n"
                                                "the DriveHud; levels add its \"Message\" to the card. OK starts play."),
 }
