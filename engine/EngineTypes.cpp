@@ -2,6 +2,7 @@
 
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/ServiceTypes.h"
+#include "engine/vehicle/VehicleTypes.h"
 
 namespace eng {
 
@@ -9,6 +10,7 @@ void registerEngineTypes()
 {
     registerServiceTypes();
     registerPhysicsTypes();
+    registerVehicleTypes();
 }
 
 void installEngineSystems(Engine& engine)

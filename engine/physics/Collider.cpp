@@ -43,21 +43,68 @@ void Collider::onDisable()
     }
 }
 
+namespace {
+
+// The solid colliders a rigid body is made of, in order: those of its own object, then those of
+// its children depth first, stopping at objects with a rigid body of their own.
+template <class Member>
+void collectMembers(const Object& o, bool top, Member isMember, std::vector<const Collider*>& out)
+{
+    if ((!top && o.getComponent<Rigidbody>()) || !o.activeInHierarchy()) {
+        return;
+    }
+    for (const auto& c : o.components()) {
+        const auto* collider = dynamic_cast<const Collider*>(c.get());
+        if (collider && isMember(*collider)) {
+            out.push_back(collider);
+        }
+    }
+    for (const Object* child : o.children()) {
+        collectMembers(*child, false, isMember, out);
+    }
+}
+
+struct LocalPose {
+    Vec3 position{0.0f};
+    Quat rotation = identityQuat();
+};
+
+// Where `o` sits in the unscaled frame of `top`, one of its parents, composed from local fields.
+LocalPose poseIn(const Object& top, const Object& o)
+{
+    std::vector<const Object*> chain;
+    for (const Object* p = &o; p && p != &top; p = p->parent()) {
+        chain.push_back(p);
+    }
+    LocalPose pose;
+    Vec3 scale = top.lossyScale();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        pose.position += pose.rotation * (scale * (*it)->localPosition());
+        pose.rotation = pose.rotation * (*it)->localRotation();
+        scale *= (*it)->localScale();
+    }
+    return pose;
+}
+
+} // namespace
+
+bool Collider::isMember() const
+{
+    return physics_ && !isTrigger && carriesRigidbody() && isActiveAndEnabled();
+}
+
 Collider::Role Collider::wantedRole() const
 {
-    if (!carriesRigidbody()) {
+    const Rigidbody* rb = attachedRigidbody();
+    if (!rb || !carriesRigidbody()) {
         return Role::Static;
     }
-    if (object().getComponent<Rigidbody>()) {
-        for (const auto& c : object().components()) {
-            auto* collider = dynamic_cast<Collider*>(c.get());
-            if (collider && collider->carriesRigidbody() && collider->isActiveAndEnabled()) {
-                return collider == this ? Role::Body : Role::Follower;
-            }
-        }
+    if (isTrigger) {
         return Role::Follower;
     }
-    return attachedRigidbody() ? Role::Follower : Role::Static;
+    std::vector<const Collider*> members;
+    collectMembers(rb->object(), true, [](const Collider& c) { return c.isMember(); }, members);
+    return !members.empty() && members.front() == this ? Role::Body : Role::Part;
 }
 
 MotionType Collider::motionFor(Role role) const
@@ -65,33 +112,105 @@ MotionType Collider::motionFor(Role role) const
     switch (role) {
     case Role::Static: return MotionType::Static;
     case Role::Follower: return MotionType::Kinematic;
-    case Role::Body: return object().getComponent<Rigidbody>()->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic;
+    case Role::Body:
+    case Role::Part: return attachedRigidbody()->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic;
     }
     return MotionType::Static;
+}
+
+Object& Collider::bodyObject() const
+{
+    if (built_.role == Role::Body) {
+        if (Rigidbody* rb = attachedRigidbody()) {
+            return rb->object();
+        }
+    }
+    return object();
+}
+
+void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const
+{
+    const Object& top = rb.object();
+    std::vector<const Collider*> members;
+    collectMembers(top, true, [](const Collider& c) { return c.isMember(); }, members);
+    if (&object() != &top) {
+        const LocalPose pose = poseIn(top, object());
+        s.center = pose.position + pose.rotation * s.center;
+        s.shapeRotation = pose.rotation;
+    }
+    for (const Collider* m : members) {
+        if (m == this) {
+            continue;
+        }
+        const LocalPose pose = poseIn(top, m->object());
+        const Vec3 scale = m->object().lossyScale();
+        s.parts.push_back(BodyPart{m->shape(scale, motion), pose.position + pose.rotation * (m->center * scale),
+            pose.rotation, m->userValue()});
+    }
+    s.customCenterOfMass = rb.customCenterOfMass_;
+    s.centerOfMass = rb.centerOfMass * top.lossyScale();
+    s.allowSleep = rb.canSleep;
+}
+
+uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
+{
+    std::vector<const Collider*> members;
+    collectMembers(rb.object(), true, [](const Collider& c) { return c.isMember(); }, members);
+    uint64_t key = kHashSeed;
+    for (const Collider* m : members) {
+        const LocalPose pose = poseIn(rb.object(), m->object());
+        const Vec3 scale = m->object().lossyScale();
+        const uint64_t user = m->userValue();
+        const uint64_t geometry = m->geometryKey();
+        key = hashBytes(key, &user, sizeof user);
+        key = hashBytes(key, &geometry, sizeof geometry);
+        key = hashBytes(key, &scale, sizeof scale);
+        key = hashBytes(key, &m->center, sizeof m->center);
+        key = hashBytes(key, &pose, sizeof pose);
+        if (m->shapeFollowsMotion()) {
+            key = hashBytes(key, &motion, sizeof motion);
+        }
+    }
+    const bool custom = rb.customCenterOfMass_;
+    key = hashBytes(key, &custom, sizeof custom);
+    if (custom) {
+        key = hashBytes(key, &rb.centerOfMass, sizeof rb.centerOfMass);
+    }
+    return key;
 }
 
 void Collider::build()
 {
     const Role role = wantedRole();
     const MotionType motion = motionFor(role);
-    Rigidbody* rb = role == Role::Body ? object().getComponent<Rigidbody>() : nullptr;
+    Rigidbody* rb = role == Role::Body ? attachedRigidbody() : nullptr;
     const Vec3 scale = object().lossyScale();
+    built_ = {scale, center, isTrigger, geometryKey(), role, motion, object().layer(), 0};
+    if (role == Role::Part) {
+        return;
+    }
+    Object& placed = bodyObject();
 
     BodySettings s = defaultBodySettings();
     s.shape = shape(scale, motion);
     s.motion = motion;
-    s.position = object().position();
-    s.rotation = object().rotation();
+    s.position = placed.position();
+    s.rotation = placed.rotation();
     s.center = center * scale;
     s.trigger = isTrigger;
-    s.layer = object().layer();
+    s.layer = placed.layer();
     s.userValue = userValue();
+    if (const Rigidbody* owner = attachedRigidbody(); owner && role != Role::Static) {
+        s.family = owner->family();
+    }
     if (rb) {
         s.mass = rb->mass;
         s.drag = rb->drag;
         s.angularDrag = rb->angularDrag;
         s.useGravity = rb->useGravity;
         s.freezeRotation = rb->freezeRotation;
+        describeCompound(s, *rb, motion);
+        built_.members = membersKey(*rb, motion);
     }
     body_ = physics_->world().createBody(s);
     // A mesh collider made in code has no vertices until they are given: no body yet, no error.
@@ -102,9 +221,9 @@ void Collider::build()
     }
     if (rb && body_) {
         rb->carrier_.reset(this);
-        rb->applied_ = {rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->freezeRotation};
+        rb->applied_ = {rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->freezeRotation, rb->canSleep};
     }
-    built_ = {scale, center, isTrigger, geometryKey(), role, motion, s.layer};
+    built_.layer = s.layer;
     lastPosition_ = s.position;
     lastRotation_ = s.rotation;
 }
@@ -115,7 +234,7 @@ void Collider::drop()
         physics_->world().removeBody(body_);
         body_ = {};
     }
-    if (Rigidbody* rb = object().getComponent<Rigidbody>(); rb && rb->carrier_.get() == this) {
+    if (Rigidbody* rb = attachedRigidbody(); rb && rb->carrier_.get() == this) {
         rb->carrier_.reset(nullptr);
     }
 }
@@ -128,8 +247,10 @@ void Collider::refresh()
     const bool motionChanged = motion != built_.motion;
     const bool reshape = motionChanged
         && (built_.motion == MotionType::Static || motion == MotionType::Static || shapeFollowsMotion());
+    const Rigidbody* rb = role == Role::Body ? attachedRigidbody() : nullptr;
     if (object().lossyScale() != built_.scale || center != built_.center || isTrigger != built_.trigger
-        || geometryKey() != built_.geometry || role != built_.role || reshape) {
+        || geometryKey() != built_.geometry || role != built_.role || reshape
+        || (rb && membersKey(*rb, motion) != built_.members)) {
         const Vec3 velocity = world.velocity(body_);
         const Vec3 spin = world.angularVelocity(body_);
         drop();
@@ -147,19 +268,20 @@ void Collider::refresh()
         world.setKinematic(body_, motion == MotionType::Kinematic);
         built_.motion = motion;
     }
-    if (object().layer() != built_.layer) {
-        built_.layer = object().layer();
+    if (bodyObject().layer() != built_.layer) {
+        built_.layer = bodyObject().layer();
         world.setLayer(body_, built_.layer);
     }
-    if (role == Role::Body) {
-        object().getComponent<Rigidbody>()->pushSettings(world, body_);
+    if (rb) {
+        attachedRigidbody()->pushSettings(world, body_);
     }
 }
 
 void Collider::push()
 {
-    const Vec3 position = object().position();
-    const Quat rotation = object().rotation();
+    const Object& placed = bodyObject();
+    const Vec3 position = placed.position();
+    const Quat rotation = placed.rotation();
     if (!body_ || (position == lastPosition_ && rotation == lastRotation_)) {
         return;
     }
@@ -174,10 +296,11 @@ void Collider::pull()
         return;
     }
     const PhysicsWorld& world = physics_->world();
-    object().setPosition(world.position(body_));
-    object().setRotation(world.rotation(body_));
-    lastPosition_ = object().position();
-    lastRotation_ = object().rotation();
+    Object& placed = bodyObject();
+    placed.setPosition(world.position(body_));
+    placed.setRotation(world.rotation(body_));
+    lastPosition_ = placed.position();
+    lastRotation_ = placed.rotation();
 }
 
 } // namespace eng

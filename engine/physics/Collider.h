@@ -16,10 +16,10 @@ class Rigidbody;
 
 // Base of the components that give an object a shape in the physics world. The body exists from
 // onEnable to onDisable, in the running engine's Physics system (none without one). Its size is
-// scaled by the object's world scale. With a Rigidbody on the same object the first enabled
-// collider is that rigid body's body (dynamic, or kinematic); other colliders of a rigid body
-// (on the same object or below it) are kinematic and follow their objects; the rest are static
-// and follow their objects when code moves them. See docs/physics.md.
+// scaled by the object's world scale. The solid colliders of a Rigidbody's object and of its
+// children (down to the next Rigidbody) make one body, dynamic or kinematic, carried by the first
+// of them; trigger colliders under a Rigidbody are kinematic volumes riding with it; the rest are
+// static and follow their objects when code moves them. See docs/physics.md.
 class Collider : public Component {
 public:
     bool isTrigger = false;
@@ -38,7 +38,9 @@ public:
     void onDisable() override;
 
 protected:
-    enum class Role : uint8_t { Static, Body, Follower };
+    // Body: carries its rigid body's body. Part: another solid collider of that body (no body of
+    // its own). Follower: a trigger under a rigid body.
+    enum class Role : uint8_t { Static, Body, Part, Follower };
 
     // What the body was made from, to notice fields changed since.
     struct Built {
@@ -49,6 +51,7 @@ protected:
         Role role = Role::Static;
         MotionType motion = MotionType::Static;
         int layer = 0;
+        uint64_t members = 0;  // a carrier's parts, centre of mass and their placement
     };
 
     template <class T>
@@ -90,6 +93,13 @@ private:
 
     Role wantedRole() const;
     MotionType motionFor(Role role) const;
+    // Whether this collider is one of its rigid body's solid colliders.
+    bool isMember() const;
+    // The object whose pose the body has: the rigid body's for a carrier, its own otherwise.
+    Object& bodyObject() const;
+    // The carrier's body settings: its shape, the other members as parts, the rigid body's fields.
+    void describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const;
+    uint64_t membersKey(const Rigidbody& rb, MotionType motion) const;
 
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();

@@ -29,13 +29,25 @@ void tell(Object& object, const char* name, F&& moment)
     }
 }
 
+// The collider's object, then the rigid body's object when that is another one.
+template <class F>
+void tellOwners(const Collider& collider, const char* name, F&& moment)
+{
+    const Rigidbody* rb = collider.attachedRigidbody();
+    Object* carrier = rb && &rb->object() != &collider.object() ? &rb->object() : nullptr;
+    tell(collider.object(), name, moment);
+    if (carrier && !carrier->destroyed()) {
+        tell(*carrier, name, moment);
+    }
+}
+
 // A contact with the normal pointing from b towards a and a's velocity minus b's.
 void deliverContact(Collider& a, Collider& b, const Vec3& point, const Vec3& normal, const Vec3& relativeVelocity)
 {
     const Collision forA{&b, &b.object(), b.attachedRigidbody(), point, normal, -relativeVelocity};
     const Collision forB{&a, &a.object(), a.attachedRigidbody(), point, -normal, relativeVelocity};
-    tell(a.object(), "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
-    tell(b.object(), "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
+    tellOwners(a, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
+    tellOwners(b, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
 }
 
 Vec3 velocityOf(const Collider& c)
@@ -71,8 +83,8 @@ void deliverTrigger(TriggerPhase phase, Collider& entering, Collider& volume)
     const char* name = phase == TriggerPhase::Enter ? "onTriggerEnter"
                        : phase == TriggerPhase::Stay ? "onTriggerStay"
                                                      : "onTriggerExit";
-    tell(entering.object(), name, moment(volume));
-    tell(volume.object(), name, moment(entering));
+    tellOwners(entering, name, moment(volume));
+    tellOwners(volume, name, moment(entering));
 }
 
 void deliverCollision(Collider& a, Collider& b)
@@ -125,6 +137,12 @@ void Physics::physicsStep(Engine&, float dt)
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get()) {
             c->pull();
+        }
+    }
+    // Triggers under rigid bodies ride with them in the same step.
+    for (const Handle<Collider>& h : colliders_) {
+        if (Collider* c = h.get(); c && c->built_.role == Collider::Role::Follower) {
+            c->push();
         }
     }
     const std::vector<PhysicsEvent> events = world_.events();

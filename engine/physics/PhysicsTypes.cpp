@@ -18,7 +18,22 @@ void registerPhysicsTypes()
     if (r.find("Rigidbody")) {
         return;
     }
-    r.add<Rigidbody>("Rigidbody");
+    ComponentType& rigidbody = r.add<Rigidbody>("Rigidbody");
+    // A centre of mass written by a scene or a scenario replaces the automatic one.
+    for (FieldInfo& f : rigidbody.fields) {
+        if (f.name == "centerOfMass") {
+            auto set = f.set;
+            auto load = f.load;
+            f.set = [set](Component& c, const Value& v) {
+                static_cast<Rigidbody&>(c).customCenterOfMass_ = true;
+                return set(c, v);
+            };
+            f.load = [load](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                static_cast<Rigidbody&>(c).customCenterOfMass_ = true;
+                load(c, j, ctx);
+            };
+        }
+    }
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
     r.add<CapsuleCollider>("CapsuleCollider");

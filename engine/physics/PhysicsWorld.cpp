@@ -65,6 +65,30 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, std::unique_
     return nullptr;
 }
 
+// Volume of the shape's bounding box, to weigh the parts of a compound.
+float boundsVolume(const btCollisionShape& shape)
+{
+    btVector3 lo;
+    btVector3 hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 d = hi - lo;
+    return std::max(d.x() * d.y() * d.z(), 1e-9f);
+}
+
+// Pairs whose broadphase groups meet, unless both objects belong to one non-zero family.
+struct FamilyFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0
+            || (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const int f0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+        const int f1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+        return f0 <= 0 || f0 != f1;
+    }
+};
+
 btTransform objectTransform(const Vec3& position, const Quat& rotation, const Vec3& center)
 {
     const Quat r = glm::normalize(rotation);
@@ -89,6 +113,7 @@ BodySettings defaultBodySettings()
     s.position = Vec3(0.0f);
     s.rotation = identityQuat();
     s.center = Vec3(0.0f);
+    s.shapeRotation = identityQuat();
     s.trigger = false;
     s.enabled = true;
     s.layer = 0;
@@ -100,6 +125,10 @@ BodySettings defaultBodySettings()
     s.restitution = 0.0f;
     s.useGravity = true;
     s.freezeRotation = false;
+    s.customCenterOfMass = false;
+    s.centerOfMass = Vec3(0.0f);
+    s.allowSleep = true;
+    s.family = 0;
     return s;
 }
 
@@ -107,11 +136,13 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : config_(std::make_unique<btDefaultCollisionConfiguration>())
     , dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get()))
     , broadphase_(std::make_unique<btDbvtBroadphase>())
+    , familyFilter_(std::make_unique<FamilyFilter>())
     , solver_(std::make_unique<btSequentialImpulseConstraintSolver>())
     , world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get()))
     , allowSleep_(settings.allowSleep)
 {
     world_->setGravity(toBt(settings.gravity));
+    world_->getPairCache()->setOverlapFilterCallback(familyFilter_.get());
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -142,6 +173,11 @@ void PhysicsWorld::step(float dt)
     computeEvents();
 }
 
+bool PhysicsWorld::pairLess(const Pair& x, const Pair& y)
+{
+    return std::tie(x.first, x.firstPart, x.second, x.secondPart) < std::tie(y.first, y.firstPart, y.second, y.secondPart);
+}
+
 void PhysicsWorld::computeEvents()
 {
     scratch_.clear();
@@ -161,6 +197,9 @@ void PhysicsWorld::computeEvents()
         const bool swap = trigger ? b1->trigger : b1->serial < b0->serial;
         const Body* a = swap ? b1 : b0;
         const Body* b = swap ? b0 : b1;
+        auto partOf = [](const Body& body, int index) {
+            return index >= 0 && static_cast<size_t>(index) < body.partUsers.size() ? index : 0;
+        };
 
         int deepest = 0;
         for (int c = 1; c < count; ++c) {
@@ -169,18 +208,20 @@ void PhysicsWorld::computeEvents()
             }
         }
         const btManifoldPoint& cp = m->getContactPoint(deepest);
+        const int part0 = partOf(*b0, cp.m_index0);
+        const int part1 = partOf(*b1, cp.m_index1);
         Pair pair;
         pair.first = a->serial;
         pair.second = b->serial;
-        const bool existed = std::binary_search(pairs_.begin(), pairs_.end(), pair, [](const Pair& x, const Pair& y) {
-            return std::tie(x.first, x.second) < std::tie(y.first, y.second);
-        });
+        pair.firstPart = swap ? part1 : part0;
+        pair.secondPart = swap ? part0 : part1;
+        const bool existed = std::binary_search(pairs_.begin(), pairs_.end(), pair, pairLess);
         if (!existed && cp.getDistance() > kTouchDistance) {
             continue;
         }
         pair.trigger = trigger;
-        pair.userA = a->userValue;
-        pair.userB = b->userValue;
+        pair.userA = a->partUsers.empty() ? a->userValue : a->partUsers[static_cast<size_t>(pair.firstPart)];
+        pair.userB = b->partUsers.empty() ? b->userValue : b->partUsers[static_cast<size_t>(pair.secondPart)];
         pair.bodyA = idOf(swap ? m->getBody1() : m->getBody0());
         pair.bodyB = idOf(swap ? m->getBody0() : m->getBody1());
         if (!trigger && !existed) {
@@ -200,10 +241,10 @@ void PhysicsWorld::computeEvents()
         }
         scratch_.push_back(pair);
     }
-    auto less = [](const Pair& x, const Pair& y) { return std::tie(x.first, x.second) < std::tie(y.first, y.second); };
+    const auto less = pairLess;
     std::sort(scratch_.begin(), scratch_.end(), less);
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
-                       [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; }),
+                       [](const Pair& x, const Pair& y) { return !pairLess(x, y) && !pairLess(y, x); }),
         scratch_.end());
 
     auto emit = [this](PhysicsEventKind kind, const Pair& p) {
@@ -357,7 +398,7 @@ void PhysicsWorld::applyMass(Body& body)
         body.shape->calculateLocalInertia(body.mass, inertia);
         rb->setMassProps(body.mass, inertia);
         rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb->forceActivationState(allowSleep_ ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        rb->forceActivationState(allowSleep_ && body.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     } else {
         rb->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -385,6 +426,7 @@ BodyId PhysicsWorld::addBody(Body body)
     stored.alive = true;
     stored.serial = nextSerial_++;
     stored.object->setUserIndex(static_cast<int>(index));
+    stored.object->setUserIndex2(static_cast<int>(stored.family & 0x7FFFFFFFu));
     if (stored.enabled) {
         addToWorld(stored);
         if (!stored.useGravity && stored.kind == Kind::Dynamic) {
@@ -398,7 +440,8 @@ BodyId PhysicsWorld::addBody(Body body)
 BodyId PhysicsWorld::createBody(const BodySettings& s)
 {
     if (s.layer < 0 || s.layer >= kLayerCount || !validShape(s.shape, s.motion)
-        || (s.motion == MotionType::Dynamic && !(s.mass > 0.0f))) {
+        || (s.motion == MotionType::Dynamic && !(s.mass > 0.0f))
+        || !std::all_of(s.parts.begin(), s.parts.end(), [&](const BodyPart& p) { return validShape(p.shape, s.motion); })) {
         return {};
     }
     Body body;
@@ -409,9 +452,15 @@ BodyId PhysicsWorld::createBody(const BodySettings& s)
     body.useGravity = s.useGravity;
     body.freezeRotation = s.freezeRotation;
     body.mass = s.mass > 0.0f ? s.mass : 1.0f;
-    body.center = s.center;
-    body.shape = makeShape(s.shape, body.mesh);
-    const btTransform transform = objectTransform(s.position, s.rotation, s.center);
+    body.allowSleep = s.allowSleep;
+    body.family = s.family;
+    if (s.parts.empty() && !s.customCenterOfMass && s.shapeRotation == identityQuat()) {
+        body.center = s.center;
+        body.shape = makeShape(s.shape, body.mesh);
+    } else {
+        makeCompound(body, s);
+    }
+    const btTransform transform = objectTransform(s.position, s.rotation, body.center);
 
     body.kind = s.motion == MotionType::Dynamic ? Kind::Dynamic
         : s.motion == MotionType::Kinematic     ? Kind::Kinematic
@@ -435,6 +484,30 @@ BodyId PhysicsWorld::createBody(const BodySettings& s)
         body.object->setCollisionFlags(body.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     return addBody(std::move(body));
+}
+
+void PhysicsWorld::makeCompound(Body& body, const BodySettings& s)
+{
+    std::vector<BodyPart> pieces;
+    pieces.push_back(BodyPart{s.shape, s.center, s.shapeRotation, s.userValue});
+    pieces.insert(pieces.end(), s.parts.begin(), s.parts.end());
+    Vec3 weighted(0.0f);
+    float volume = 0.0f;
+    for (const BodyPart& piece : pieces) {
+        body.partMeshes.emplace_back();
+        body.partShapes.push_back(makeShape(piece.shape, body.partMeshes.back()));
+        const float v = boundsVolume(*body.partShapes.back());
+        weighted += piece.position * v;
+        volume += v;
+        body.partUsers.push_back(piece.userValue);
+    }
+    body.center = s.customCenterOfMass ? s.centerOfMass : weighted / volume;
+    auto compound = std::make_unique<btCompoundShape>();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const btTransform local(toBt(glm::normalize(pieces[i].rotation)), toBt(pieces[i].position - body.center));
+        compound->addChildShape(local, body.partShapes[i].get());
+    }
+    body.shape = std::move(compound);
 }
 
 BodyId PhysicsWorld::createCharacterBody(float radius, float height, const Vec3& center, int layer, uint64_t userValue)
@@ -738,6 +811,80 @@ void PhysicsWorld::setAngularDrag(BodyId id, float drag)
     if (btRigidBody* rb = rigid(id)) {
         rb->setDamping(rb->getLinearDamping(), drag);
     }
+}
+
+bool PhysicsWorld::sleepAllowed(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->allowSleep;
+}
+
+void PhysicsWorld::setAllowSleep(BodyId id, bool allow)
+{
+    Body* body = find(id);
+    if (!body || body->allowSleep == allow) {
+        return;
+    }
+    body->allowSleep = allow;
+    if (body->kind == Kind::Dynamic) {
+        body->object->forceActivationState(allowSleep_ && allow ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    }
+}
+
+bool PhysicsWorld::isAwake(BodyId id) const
+{
+    const Body* body = find(id);
+    return body && body->enabled && body->kind == Kind::Dynamic && body->object->isActive();
+}
+
+void PhysicsWorld::wake(BodyId id)
+{
+    const Body* body = find(id);
+    if (body && body->kind == Kind::Dynamic) {
+        body->object->activate(true);
+    }
+}
+
+Vec3 PhysicsWorld::centerOfMass(BodyId id) const
+{
+    const Body* body = find(id);
+    return body ? body->center : Vec3(0.0f);
+}
+
+uint32_t PhysicsWorld::family(BodyId id) const
+{
+    const Body* body = find(id);
+    return body ? body->family : 0;
+}
+
+uint64_t PhysicsWorld::userValueOf(const btCollisionObject* object, int part) const
+{
+    const Body* body = bodyOf(object);
+    if (!body) {
+        return 0;
+    }
+    if (part >= 0 && static_cast<size_t>(part) < body->partUsers.size()) {
+        return body->partUsers[static_cast<size_t>(part)];
+    }
+    return body->userValue;
+}
+
+uint32_t PhysicsWorld::familyOf(const btCollisionObject* object) const
+{
+    const Body* body = bodyOf(object);
+    return body ? body->family : 0;
+}
+
+bool PhysicsWorld::isTriggerObject(const btCollisionObject* object) const
+{
+    const Body* body = bodyOf(object);
+    return body ? body->trigger : (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+int PhysicsWorld::layerOf(const btCollisionObject* object) const
+{
+    const Body* body = bodyOf(object);
+    return body ? body->layer : 0;
 }
 
 float PhysicsWorld::reachOf(const Vec3& origin, float maxDistance) const

@@ -17,6 +17,7 @@ class btCollisionObject;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 class btTriangleMesh;
@@ -45,13 +46,22 @@ struct PhysicsSettings {
 };
 PhysicsSettings defaultPhysicsSettings();
 
-// A body is one collider: the bridge makes one body per collider object.
+// A further collider of a body, where it sits in the body's frame.
+struct BodyPart {
+    ColliderShape shape;
+    Vec3 position{0.0f};
+    Quat rotation = identityQuat();
+    uint64_t userValue = 0;  // carried into events of this part
+};
+
+// A body is one collider, or, with parts, a compound of several that never meet each other.
 struct BodySettings {
     ColliderShape shape;
     MotionType motion;
     Vec3 position;        // of the body's origin
     Quat rotation;
     Vec3 center;          // of the collider, in the body's frame
+    Quat shapeRotation;   // of the collider, in the body's frame
     bool trigger;         // overlaps are reported, nothing collides with it
     bool enabled;
     int layer;            // 0 ... 31, for query masks
@@ -63,6 +73,12 @@ struct BodySettings {
     float restitution;
     bool useGravity;
     bool freezeRotation;
+    // Further colliders. Parts, a turned shape or a custom centre of mass make the body a compound.
+    std::vector<BodyPart> parts;
+    bool customCenterOfMass;      // else the centre of the shape (parts weighted by volume)
+    Vec3 centerOfMass;            // in the body's frame
+    bool allowSleep;              // a dynamic body at rest may sleep (when the world allows it)
+    uint32_t family;              // non-zero: bodies of one family never meet each other
 };
 BodySettings defaultBodySettings();
 
@@ -131,6 +147,15 @@ public:
     void setDrag(BodyId id, float drag);
     float angularDrag(BodyId id) const;
     void setAngularDrag(BodyId id, float drag);
+    bool sleepAllowed(BodyId id) const;
+    void setAllowSleep(BodyId id, bool allow);
+    bool isAwake(BodyId id) const;
+    void wake(BodyId id);
+    // The centre of mass in the body's frame.
+    Vec3 centerOfMass(BodyId id) const;
+    uint32_t family(BodyId id) const;
+    // The Bullet body of a dynamic or kinematic body, for vehicles; nullptr otherwise.
+    btRigidBody* bulletBody(BodyId id) const { return rigid(id); }
 
     // Closest hit along the ray. maxDistance may be kInfinity. A collider the ray starts inside is
     // not reported, and neither are triggers unless asked for.
@@ -146,6 +171,11 @@ public:
 
     // The Bullet world, for vehicles. Objects added to it directly are no bodies: no events, no hits.
     btDiscreteDynamicsWorld& bullet() { return *world_; }
+    // The collider user value and family of a Bullet object of this world; 0 for foreign objects.
+    uint64_t userValueOf(const btCollisionObject* object, int part) const;
+    uint32_t familyOf(const btCollisionObject* object) const;
+    bool isTriggerObject(const btCollisionObject* object) const;
+    int layerOf(const btCollisionObject* object) const;
 
 private:
     friend class CharacterMover;
@@ -163,10 +193,15 @@ private:
         bool enabled = true;
         bool useGravity = true;
         bool freezeRotation = false;
+        bool allowSleep = true;
+        uint32_t family = 0;
         float mass = 1.0f;
         Vec3 center{0.0f};
+        std::vector<uint64_t> partUsers;  // compounds: the user value of each child shape
         Vec3 startVelocity{0.0f};
         std::unique_ptr<btTriangleMesh> mesh;
+        std::vector<std::unique_ptr<btTriangleMesh>> partMeshes;
+        std::vector<std::unique_ptr<btCollisionShape>> partShapes;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
     };
@@ -175,6 +210,8 @@ private:
     struct Pair {
         uint64_t first = 0;
         uint64_t second = 0;
+        int firstPart = 0;
+        int secondPart = 0;
         bool trigger = false;
         uint64_t userA = 0;
         uint64_t userB = 0;
@@ -196,6 +233,8 @@ private:
     static int groupOf(const Body& body);
     static int maskOf(const Body& body);
     void applyMass(Body& body);
+    void makeCompound(Body& body, const BodySettings& settings);
+    static bool pairLess(const Pair& x, const Pair& y);
     void computeEvents();
     float reachOf(const Vec3& origin, float maxDistance) const;
     bool queryAccepts(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers) const;
@@ -208,6 +247,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> familyFilter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     bool allowSleep_ = true;

@@ -12,8 +12,53 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::kinematic_)
-        .field("freezeRotation", &Rigidbody::freezeRotation);
+        .field("freezeRotation", &Rigidbody::freezeRotation)
+        .field("canSleep", &Rigidbody::canSleep)
+        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .state("customCenterOfMass", &Rigidbody::customCenterOfMass_);
 }
+
+void Rigidbody::setCenterOfMass(const Vec3& local)
+{
+    centerOfMass = local;
+    customCenterOfMass_ = true;
+}
+
+void Rigidbody::resetCenterOfMass()
+{
+    centerOfMass = Vec3(0.0f);
+    customCenterOfMass_ = false;
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const
+{
+    const PhysicsWorld* w = world();
+    if (!w) {
+        return object().position();
+    }
+    return w->position(carrier_->body_) + w->rotation(carrier_->body_) * w->centerOfMass(carrier_->body_);
+}
+
+bool Rigidbody::isSleeping() const
+{
+    const PhysicsWorld* w = world();
+    return w && w->motionType(carrier_->body_) == MotionType::Dynamic && !w->isAwake(carrier_->body_);
+}
+
+void Rigidbody::wakeUp()
+{
+    if (PhysicsWorld* w = world()) {
+        w->wake(carrier_->body_);
+    }
+}
+
+BodyId Rigidbody::body() const
+{
+    const Collider* c = carrier_.get();
+    return c ? c->body_ : BodyId{};
+}
+
+uint32_t Rigidbody::family() const { return handleId().index + 1; }
 
 PhysicsWorld* Rigidbody::world() const
 {
@@ -97,6 +142,10 @@ void Rigidbody::pushSettings(PhysicsWorld& w, BodyId body)
     if (useGravity != applied_.useGravity) {
         w.setUseGravity(body, useGravity);
         applied_.useGravity = useGravity;
+    }
+    if (canSleep != applied_.canSleep) {
+        w.setAllowSleep(body, canSleep);
+        applied_.canSleep = canSleep;
     }
     if (freezeRotation != applied_.freezeRotation) {
         w.setFreezeRotation(body, freezeRotation);

@@ -7,9 +7,10 @@ namespace eng {
 
 class Collider;
 
-// Makes the first enabled collider on its object a dynamic (or kinematic) body; the simulation
-// then moves the object. Settings written to the fields reach the body before the next step.
-// Without a collider on its own object it does nothing, and the calls below read zeros.
+// Makes the solid colliders of its object and of its children (down to the next Rigidbody) one
+// dynamic (or kinematic) body; the simulation then moves the object. Settings written to the
+// fields reach the body before the next step. Without a collider it does nothing, and the calls
+// below read zeros.
 class Rigidbody : public Component {
 public:
     static void reflect(TypeBuilder<Rigidbody>& t);
@@ -19,6 +20,22 @@ public:
     float angularDrag = 0.05f;  // share of angular velocity lost per second, 0 ... 1
     bool useGravity = true;
     bool freezeRotation = false;
+    bool canSleep = true;       // at rest the body may sleep until something wakes it
+    // In the object's frame; the centre of the colliders (weighted by volume) until it is set.
+    Vec3 centerOfMass{0.0f};
+
+    void setCenterOfMass(const Vec3& local);
+    // Back to the centre of the colliders.
+    void resetCenterOfMass();
+    bool hasCustomCenterOfMass() const { return customCenterOfMass_; }
+    // Where the body's centre of mass is now, in world space.
+    Vec3 worldCenterOfMass() const;
+
+    bool isSleeping() const;
+    void wakeUp();
+    // The world body (an empty handle without one) and the family its colliders share.
+    BodyId body() const;
+    uint32_t family() const;
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& velocity);
@@ -39,6 +56,7 @@ public:
 
 private:
     friend class Collider;
+    friend void registerPhysicsTypes();
 
     struct Applied {
         float mass = 0.0f;
@@ -46,6 +64,7 @@ private:
         float angularDrag = 0.0f;
         bool useGravity = true;
         bool freezeRotation = false;
+        bool canSleep = true;
     };
 
     PhysicsWorld* world() const;
@@ -53,6 +72,7 @@ private:
     void pushSettings(PhysicsWorld& world, BodyId body);
 
     bool kinematic_ = false;
+    bool customCenterOfMass_ = false;
     Handle<Collider> carrier_;
     Applied applied_;
 };

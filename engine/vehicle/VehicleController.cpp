@@ -1,0 +1,401 @@
+#include "engine/vehicle/VehicleController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/store/Store.h"
+#include "engine/vehicle/VehicleRaycaster.h"
+#include "engine/vehicle/VehicleWheel.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr float kRollingResistance = 150.0f;   // newtons per wheel, coasting
+constexpr float kSteerNarrowingSpeed = 10.0f;  // at this speed the steering reaches half its lock
+constexpr float kSteerTime = 0.15f;            // seconds from straight to full lock
+constexpr float kReverseShare = 1.0f / 3.0f;   // top speed backwards, of topSpeed
+constexpr float kTractionLimit = 1.6f;         // drive force cap, of grip × load, with traction control
+constexpr float kPowerSlide = 0.4f;            // grip of driven wheels under power without it
+constexpr float kHandbrakeGrip = 0.5f;         // grip of handbraked wheels at full handbrake
+constexpr float kMaxSuspensionPerKg = 20.0f;   // newtons of suspension force per kg of vehicle
+constexpr float kAgainstTravel = 1.0f;         // m/s; throttle against a faster travel brakes
+constexpr float kGravity = 9.81f;
+
+float clampInput(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
+
+// Speed cap of the drive: full force at rest, none at the top speed.
+float driveShare(float speed, float top)
+{
+    if (!(top > 0.0f) || speed <= 0.0f) {
+        return 1.0f;
+    }
+    const float x = speed / top;
+    return std::max(0.0f, 1.0f - x * x);
+}
+
+// The store key takes, per engine and physics step, the fastest vehicle's speed: parked vehicles
+// stand still and must not hide the driven one.
+struct SpeedWrite {
+    const Engine* engine = nullptr;
+    double time = -1.0;
+    float speed = 0.0f;
+};
+SpeedWrite lastWrite;
+
+template <class Visit>
+void visitWheels(const Object& o, bool top, Visit visit)
+{
+    if ((!top && o.getComponent<Rigidbody>()) || !o.activeInHierarchy()) {
+        return;
+    }
+    if (!top) {
+        for (VehicleWheel* w : o.getComponents<VehicleWheel>()) {
+            visit(*w);
+        }
+    }
+    for (const Object* child : o.children()) {
+        visitWheels(*child, false, visit);
+    }
+}
+
+} // namespace
+
+// Steps its vehicle inside the world's step, after the bodies have moved.
+class VehicleController::Action : public btActionInterface {
+public:
+    explicit Action(VehicleController& owner) : owner_(owner) {}
+    void updateAction(btCollisionWorld*, btScalar dt) override { owner_.stepVehicle(dt); }
+    void debugDraw(btIDebugDraw*) override {}
+
+private:
+    VehicleController& owner_;
+};
+
+void VehicleController::reflect(TypeBuilder<VehicleController>& t)
+{
+    t.field("steerInput", &VehicleController::steerInput)
+        .field("throttleInput", &VehicleController::throttleInput)
+        .field("brakeInput", &VehicleController::brakeInput)
+        .field("handbrakeInput", &VehicleController::handbrakeInput)
+        .field("tractionControl", &VehicleController::tractionControl)
+        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .field("motorForce", &VehicleController::motorForce)
+        .field("brakeForce", &VehicleController::brakeForce)
+        .field("handbrakeForce", &VehicleController::handbrakeForce)
+        .field("topSpeed", &VehicleController::topSpeed)
+        .state("forwardSpeed", &VehicleController::forwardSpeed_)
+        .op("ResetVehicle", &VehicleController::ResetVehicle);
+}
+
+VehicleController::VehicleController() = default;
+
+VehicleController::~VehicleController() = default;
+
+Rigidbody* VehicleController::rigidbody() const { return object().getComponent<Rigidbody>(); }
+
+VehicleWheel* VehicleController::wheel(size_t index) const
+{
+    return index < wheels_.size() ? wheels_[index].wheel.get() : nullptr;
+}
+
+int VehicleController::wheelsOnGround() const
+{
+    int n = 0;
+    for (const WheelMount& m : wheels_) {
+        const VehicleWheel* w = m.wheel.get();
+        n += w && w->isGrounded() ? 1 : 0;
+    }
+    return n;
+}
+
+void VehicleController::onEnable()
+{
+    physics_ = engine().findSystem<Physics>();
+    if (!physics_) {
+        return;
+    }
+    if (!rigidbody()) {
+        engine().log().error("VehicleController on " + object().path() + ": no Rigidbody on the object; it does not drive");
+    }
+    action_ = std::make_unique<Action>(*this);
+    physics_->world().bullet().addAction(action_.get());
+}
+
+void VehicleController::onDisable()
+{
+    if (physics_ && action_ && engine().findSystem<Physics>() == physics_) {
+        physics_->world().bullet().removeAction(action_.get());
+    }
+    dropVehicle();
+    action_.reset();
+    physics_ = nullptr;
+    forwardSpeed_ = 0.0f;
+}
+
+void VehicleController::dropVehicle()
+{
+    vehicle_.reset();
+    raycaster_.reset();
+    chassis_ = {};
+}
+
+void VehicleController::collectWheels()
+{
+    wheels_.clear();
+    const Vec3 origin = object().position();
+    const Quat inverse = glm::inverse(object().rotation());
+    visitWheels(object(), true, [&](VehicleWheel& w) {
+        const Object* parent = w.object().parent();
+        const Vec3 rest = parent ? parent->transformPoint(w.restPosition_) : w.restPosition_;
+        const Quat restRotation = parent ? parent->rotation() * w.restRotation_ : w.restRotation_;
+        wheels_.push_back(WheelMount{Handle<VehicleWheel>(&w), inverse * (rest - origin), inverse * restRotation});
+    });
+}
+
+void VehicleController::buildVehicle(BodyId chassis)
+{
+    dropVehicle();
+    PhysicsWorld& world = physics_->world();
+    btRigidBody* body = world.bulletBody(chassis);
+    collectWheels();
+    raycaster_ = std::make_unique<VehicleRaycaster>(world, rigidbody()->family());
+    btRaycastVehicle::btVehicleTuning tuning;
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, body, raycaster_.get());
+    vehicle_->setCoordinateSystem(0, 1, 2);
+    const Vec3 com = world.centerOfMass(chassis);
+    for (const WheelMount& m : wheels_) {
+        const VehicleWheel& w = *m.wheel.get();
+        btWheelInfo& info = vehicle_->addWheel(toBt(m.connection - com), btVector3(0.0f, -1.0f, 0.0f),
+            btVector3(-1.0f, 0.0f, 0.0f), std::max(0.0f, w.suspensionRestLength), std::max(0.01f, w.radius), tuning,
+            w.steered);
+        info.m_suspensionStiffness = w.suspensionStiffness;
+        info.m_wheelsDampingCompression = w.dampingCompression;
+        info.m_wheelsDampingRelaxation = w.dampingRelaxation;
+        info.m_frictionSlip = w.frictionSlip;
+        info.m_rollInfluence = w.rollInfluence;
+        info.m_maxSuspensionTravelCm = std::max(0.0f, w.suspensionTravel) * 100.0f;
+        info.m_maxSuspensionForce = kMaxSuspensionPerKg * world.mass(chassis);
+    }
+    vehicle_->resetSuspension();
+    chassis_ = chassis;
+}
+
+void VehicleController::stepVehicle(float dt)
+{
+    PhysicsWorld& world = physics_->world();
+    const Rigidbody* rb = rigidbody();
+    const BodyId id = rb ? rb->body() : BodyId{};
+    if (!id || !world.isEnabled(id) || world.motionType(id) != MotionType::Dynamic) {
+        dropVehicle();
+        forwardSpeed_ = 0.0f;
+        return;
+    }
+    if (id != chassis_ || !vehicle_) {
+        buildVehicle(id);
+    }
+    btRigidBody* body = world.bulletBody(id);
+
+    const float steer = clampInput(steerInput, -1.0f, 1.0f);
+    const float throttle = clampInput(throttleInput, -1.0f, 1.0f);
+    const float brake = clampInput(brakeInput, 0.0f, 1.0f);
+    const float handbrake = clampInput(handbrakeInput, 0.0f, 1.0f);
+    if ((steer != 0.0f || throttle != 0.0f || handbrake > 0.0f) && !body->isActive()) {
+        body->activate(true);
+    }
+
+    const btVector3 forward = body->getWorldTransform().getBasis().getColumn(2);
+    const float speed = body->getLinearVelocity().dot(forward);
+
+    const float lock = glm::radians(std::max(0.0f, maxSteerAngle));
+    const float wanted = steer * lock / (1.0f + std::abs(speed) / kSteerNarrowingSpeed);
+    const float rate = lock / kSteerTime * dt;
+    steerAngle_ += std::clamp(wanted - steerAngle_, -rate, rate);
+
+    float drive = 0.0f;
+    float braking = brake * brakeForce;
+    if (throttle > 0.0f) {
+        if (speed < -kAgainstTravel) {
+            braking += throttle * brakeForce;
+        } else {
+            drive = throttle * motorForce * driveShare(speed, topSpeed);
+        }
+    } else if (throttle < 0.0f) {
+        if (speed > kAgainstTravel) {
+            braking -= throttle * brakeForce;
+        } else {
+            drive = throttle * motorForce * driveShare(-speed, topSpeed * kReverseShare);
+        }
+    }
+    drive *= 1.0f - brake;
+
+    int driven = 0;
+    int braked = 0;
+    int handbraked = 0;
+    for (const WheelMount& m : wheels_) {
+        const VehicleWheel* w = m.wheel.get();
+        driven += w && w->driven ? 1 : 0;
+        braked += w && w->braked ? 1 : 0;
+        handbraked += w && w->handbraked ? 1 : 0;
+    }
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
+        if (!w) {
+            continue;
+        }
+        btWheelInfo& info = vehicle_->getWheelInfo(i);
+        float grip = w->frictionSlip;
+        float force = w->driven ? drive / static_cast<float>(driven) : 0.0f;
+        float hold = kRollingResistance;
+        if (w->braked) {
+            hold += braking / static_cast<float>(braked);
+        }
+        if (w->handbraked && handbrake > 0.0f) {
+            hold += handbrake * handbrakeForce / static_cast<float>(handbraked);
+            grip *= 1.0f - (1.0f - kHandbrakeGrip) * handbrake;
+            force = 0.0f;
+        }
+        if (force != 0.0f) {
+            if (tractionControl) {
+                // capped by the grip under the last load, and backed off while the wheel slid
+                const float cap = kTractionLimit * w->frictionSlip * info.m_wheelsSuspensionForce * info.m_skidInfo;
+                force = std::clamp(force, -cap, cap);
+            } else {
+                grip *= kPowerSlide;
+            }
+        }
+        if (hold > kRollingResistance) {
+            force = 0.0f;
+        }
+        info.m_frictionSlip = grip;
+        vehicle_->applyEngineForce(force, i);
+        vehicle_->setBrake(hold * dt, i);
+        vehicle_->setSteeringValue(w->steered ? steerAngle_ : 0.0f, i);
+    }
+
+    vehicle_->updateVehicle(dt);
+
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
+        if (!w) {
+            continue;
+        }
+        const btWheelInfo& info = vehicle_->getWheelInfo(i);
+        w->grounded_ = info.m_raycastInfo.m_isInContact;
+        w->contactPoint_ = toVec3(info.m_raycastInfo.m_contactPointWS);
+        w->suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
+        w->steerAngle_ = info.m_steering;
+        w->rotation_ = info.m_rotation;
+        w->skid_ = info.m_skidInfo;
+    }
+    forwardSpeed_ = body->getLinearVelocity().dot(body->getWorldTransform().getBasis().getColumn(2));
+    writeSpeed();
+}
+
+void VehicleController::writeSpeed()
+{
+    const Engine& e = engine();
+    const double time = e.clock().fixedTime;
+    if (lastWrite.engine == &e && lastWrite.time == time && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
+        return;
+    }
+    lastWrite = {&e, time, forwardSpeed_};
+    engine().store().setFloat("BusSpeed", forwardSpeed_);
+}
+
+float VehicleController::rideHeight() const
+{
+    float height = 0.0f;
+    bool any = false;
+    const float wheels = static_cast<float>(std::max<size_t>(wheels_.size(), 1));
+    for (const WheelMount& m : wheels_) {
+        if (const VehicleWheel* w = m.wheel.get()) {
+            // the springs' sag under the vehicle's weight shared by its wheels
+            const float sag = w->suspensionStiffness > 0.0f ? kGravity / (wheels * w->suspensionStiffness) : 0.0f;
+            const float spring = std::max(0.0f, w->suspensionRestLength - std::min(sag, w->suspensionTravel));
+            height = std::max(height, spring + w->radius - m.connection.y);
+            any = true;
+        }
+    }
+    return any ? height : 0.5f;
+}
+
+void VehicleController::ResetVehicle()
+{
+    Object& o = object();
+    Vec3 heading = o.forward();
+    heading.y = 0.0f;
+    if (glm::length(heading) < 1e-3f) {
+        heading = -o.up();
+        heading.y = 0.0f;
+    }
+    const float yaw = glm::length(heading) < 1e-3f ? 0.0f : std::atan2(heading.x, heading.z);
+    const Quat upright = glm::angleAxis(yaw, axis::up);
+    Vec3 position = o.position();
+    if (physics_) {
+        if (wheels_.empty()) {
+            collectWheels();
+        }
+        const Rigidbody* rb = rigidbody();
+        VehicleRaycaster ray(physics_->world(), rb ? rb->family() : 0);
+        btVehicleRaycaster::btVehicleRaycasterResult hit;
+        if (ray.castRay(toBt(position + axis::up * 3.0f), toBt(position - axis::up * 50.0f), hit)) {
+            position.y = hit.m_hitPointInWorld.y() + rideHeight();
+        }
+    }
+    o.setPosition(position);
+    o.setRotation(upright);
+    steerAngle_ = 0.0f;
+    forwardSpeed_ = 0.0f;
+    Rigidbody* rb = rigidbody();
+    if (!physics_ || !rb || !rb->body()) {
+        return;
+    }
+    PhysicsWorld& world = physics_->world();
+    const BodyId id = rb->body();
+    world.setPose(id, position, upright);
+    world.setVelocity(id, Vec3(0.0f));
+    world.setAngularVelocity(id, Vec3(0.0f));
+    if (btRigidBody* body = world.bulletBody(id)) {
+        body->clearForces();
+    }
+    if (vehicle_ && id == chassis_) {
+        vehicle_->resetSuspension();
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+            btWheelInfo& info = vehicle_->getWheelInfo(i);
+            info.m_rotation = 0.0f;
+            info.m_deltaRotation = 0.0f;
+            vehicle_->updateWheelTransform(i, false);
+        }
+    }
+}
+
+void VehicleController::lateUpdate()
+{
+    if (!vehicle_) {
+        return;
+    }
+    const Vec3 origin = object().position();
+    const Quat rotation = object().rotation();
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const WheelMount& m = wheels_[static_cast<size_t>(i)];
+        VehicleWheel* w = m.wheel.get();
+        if (!w) {
+            continue;
+        }
+        const btWheelInfo& info = vehicle_->getWheelInfo(i);
+        const Vec3 centre = m.connection - axis::up * info.m_raycastInfo.m_suspensionLength;
+        w->object().setPosition(origin + rotation * centre);
+        w->object().setRotation(rotation * glm::angleAxis(info.m_steering, axis::up)
+            * glm::angleAxis(info.m_rotation, axis::right) * m.rotation);
+    }
+}
+
+} // namespace eng

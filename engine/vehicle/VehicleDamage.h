@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace eng {
+
+// The repair of the vehicle on its object: while the repair key is enabled, pressing R puts the
+// vehicle back on its wheels.
+class VehicleDamage : public Component {
+public:
+    static void reflect(TypeBuilder<VehicleDamage>& t);
+
+    bool enableRepairKey = true;
+
+    void update() override;
+};
+
+} // namespace eng

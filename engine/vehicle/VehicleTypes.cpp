@@ -1,0 +1,26 @@
+#include "engine/vehicle/VehicleTypes.h"
+
+#include "engine/vehicle/VehicleCameraController.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleDamage.h"
+#include "engine/vehicle/VehicleTelemetry.h"
+#include "engine/vehicle/VehicleViewConfig.h"
+#include "engine/vehicle/VehicleWheel.h"
+
+namespace eng {
+
+void registerVehicleTypes()
+{
+    TypeRegistry& r = TypeRegistry::get();
+    if (r.find("VehicleController")) {
+        return;
+    }
+    r.add<VehicleController>("VehicleController");
+    r.add<VehicleWheel>("VehicleWheel");
+    r.add<VehicleCameraController>("VehicleCameraController");
+    r.add<VehicleTelemetry>("VehicleTelemetry");
+    r.add<VehicleDamage>("VehicleDamage");
+    r.add<VehicleViewConfig>("VehicleViewConfig");
+}
+
+} // namespace eng
