@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/vehicles/GameplayScript.h"
 #include "game/vehicles/SceneLookup.h"
+#include "game/vehicles/VehicleCamera.h"
 #include "game/vehicles/StuntFinalPosition.h"
 
 namespace game {
@@ -103,6 +104,7 @@ void StuntFailScript::show()
     if (rb) {
         rb->setKinematic(false);
     }
+    stopCameraFollow();
     GameplayScript& hud = firstInScene<GameplayScript>(engine(), "GameplayScript (the HUD)");
     hud.HideGameButtons();
     if (StuntFinalPosition* finish = engine().findFirst<StuntFinalPosition>()) {

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/vehicles/GameplayScript.h"
 #include "game/vehicles/SceneLookup.h"
+#include "game/vehicles/VehicleCamera.h"
 #include "game/vehicles/StuntFailScript.h"
 #include "game/vehicles/VehicleStandardInput.h"
 
@@ -24,6 +25,7 @@ void StuntFinalPosition::onTriggerEnter(eng::Collider& other)
     if (!other.object().compareTag("Player") || isOver) {
         return;
     }
+    stopCameraFollow();
     firstInScene<GameplayScript>(engine(), "GameplayScript (the HUD)").HideGameButtons();
     isOver = true;
     firstInScene<VehicleStandardInput>(engine(), "VehicleStandardInput (the vehicle input)").SetSteerInput(-1.0f);

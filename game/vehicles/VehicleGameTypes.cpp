@@ -13,6 +13,7 @@
 #include "game/vehicles/StuntFailScript.h"
 #include "game/vehicles/StuntFinalPosition.h"
 #include "game/vehicles/TimeTrialScript.h"
+#include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNitro.h"
 #include "game/vehicles/VehicleStandardInput.h"
 
@@ -27,6 +28,7 @@ void registerVehicleGameTypes()
     registry.add<GameplayScript>("GameplayScript");
     registry.add<VehicleStandardInput>("VehicleStandardInput");
     registry.add<SteeringWheel>("SteeringWheel");
+    registry.add<VehicleManager>("VehicleManager");
     registry.add<VehicleNitro>("VehicleNitro");
     registry.add<FlameAnimation>("FlameAnimation");
     registry.add<SpeedMeter>("SpeedMeter");

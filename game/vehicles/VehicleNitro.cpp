@@ -1,9 +1,13 @@
 #include "game/vehicles/VehicleNitro.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/ParticleSystem.h"
+#include "game/vehicles/GameplayScript.h"
+#include "game/vehicles/VehicleManager.h"
 
 #include <glm/geometric.hpp>
 
@@ -84,6 +88,22 @@ void VehicleNitro::fixedUpdate()
             camera->fieldOfView = startLook;
         }
     }
+}
+
+void VehicleNitro::onTriggerEnter(eng::Collider& other)
+{
+    eng::Object& pickup = other.object();
+    // A pickup is used once: a second collider of the same car reaching it in the same step finds it gone.
+    if (!pickup.compareTag("TransformVehicle") || !pickup.activeInHierarchy()) {
+        return;
+    }
+    engine().log().info("Transforming");
+    GameplayScript& hud = *GameplayScript::Instance();
+    hud.flashBomb->play();
+    hud.lastCheckPointPosition = pickup.position();
+    hud.lastCheckPointRotaion = pickup.rotation();
+    pickup.setActive(false);
+    VehicleManager::Instance()->EnableRandomVehicle();
 }
 
 void VehicleNitro::NitroButtonClickedDown1()

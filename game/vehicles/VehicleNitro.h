@@ -43,6 +43,7 @@ public:
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    void onTriggerEnter(eng::Collider& other) override;
 
     void NitroButtonClickedDown1();
     void NitroButtonClickedUp1();

@@ -3,6 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyField.h"
+#include "engine/vehicle/VehicleCameraController.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/visual/LensFlare.h"
+#include "game/vehicles/StuntFinalPosition.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -11,6 +17,7 @@ bool VehicleStandardInput::istilt = false;
 void VehicleStandardInput::reflect(eng::TypeBuilder<VehicleStandardInput>& t)
 {
     t.statik("istilt", &VehicleStandardInput::istilt)
+        .field("target", &VehicleStandardInput::target)
         .field("continuousForwardAndReverse", &VehicleStandardInput::continuousForwardAndReverse)
         .field("steerAxis", &VehicleStandardInput::steerAxis)
         .field("throttleAndBrakeAxis", &VehicleStandardInput::throttleAndBrakeAxis)
@@ -23,13 +30,28 @@ void VehicleStandardInput::reflect(eng::TypeBuilder<VehicleStandardInput>& t)
         .field("cameraminval", &VehicleStandardInput::cameraminval)
         .field("isdrift", &VehicleStandardInput::isdrift)
         .field("drifton", &VehicleStandardInput::drifton)
+        .state("cameradistance", &VehicleStandardInput::cameradistance)
         .state("m_doReset", &VehicleStandardInput::m_doReset)
         .op("SetRaceInput", &VehicleStandardInput::SetRaceInput)
         .op("brakedown", &VehicleStandardInput::brakedown)
         .op("brakeup", &VehicleStandardInput::brakeup)
         .op("SetSteerInput", &VehicleStandardInput::SetSteerInput)
         .op("SetTilt", &VehicleStandardInput::SetTilt)
+        .op("DriftButtonClicked", &VehicleStandardInput::DriftButtonClicked)
         .op("ResetCar", &VehicleStandardInput::ResetCar);
+}
+
+void VehicleStandardInput::awake()
+{
+    cameradistance.setFieldName("cameradistance (the scene's vehicle camera)");
+    cameradistance.set(engine().findFirst<eng::VehicleCameraController>());
+}
+
+void VehicleStandardInput::onEnable()
+{
+    if (!target) {
+        target.set(getComponent<eng::VehicleController>());
+    }
 }
 
 void VehicleStandardInput::start()
@@ -42,49 +64,140 @@ void VehicleStandardInput::start()
     isdrift = true;
 }
 
+void VehicleStandardInput::fixedUpdate()
+{
+    if (!target) {
+        return;
+    }
+    float steer = std::clamp(MySteerInput, -1.0f, 1.0f);
+    const float forward = std::clamp(MyRaceInput, 0.0f, 1.0f);
+    const float reverse = std::clamp(-MyRaceInput, 0.0f, 1.0f);
+    float handbrake = myhandbrakeinput;
+    if (StuntFinalPosition::isOver) {
+        steer = -1.0f;
+        handbrake = 1.0f;
+    }
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    if (continuousForwardAndReverse) {
+        const float speed = target->forwardSpeed();
+        if (speed > 0.1f) {
+            throttle = forward;
+            brake = reverse;
+        } else if (reverse > 0.1f) {
+            throttle = -reverse;
+        } else if (forward > 0.1f && speed < -0.1f) {
+            brake = forward;
+        } else if (forward > 0.1f) {
+            throttle = forward;
+        }
+    } else if (eng::input().getKey(eng::Key::LeftControl) || eng::input().getKey(eng::Key::RightControl)) {
+        throttle = -reverse;
+    } else {
+        throttle = forward;
+        brake = reverse;
+    }
+    target->steerInput = steer;
+    target->throttleInput = throttle;
+    target->brakeInput = brake;
+    target->handbrakeInput = handbrake;
+    if (m_doReset) {
+        target->ResetVehicle();
+        m_doReset = false;
+    }
+}
+
 void VehicleStandardInput::update()
 {
+    eng::VehicleCameraController& camera = *cameradistance;
+    const float step = kBrakeCameraSpeed * engine().deltaTime();
+    if (isbrakecamera) {
+        camera.followDistance -= step;
+    }
+    if (camera.followDistance < cameraminval) {
+        camera.followDistance = cameraminval;
+    }
+    if (!isbrakecamera) {
+        camera.followDistance += step;
+    }
+    if (camera.followDistance > cameramaxval && !isbrakecamera) {
+        camera.followDistance = cameramaxval;
+    }
     if (istilt) {
         MySteerInput = eng::input().accelerationX();
+    }
+    if (target && eng::input().getKeyDown(resetVehicleKey)) {
+        m_doReset = true;
     }
     keyboard();
 }
 
 void VehicleStandardInput::keyboard()
 {
-    using eng::Key;
     const eng::Input& in = eng::input();
-    const auto held = [&](Key a, Key b) { return in.getKey(a) || in.getKey(b); };
-    const auto pressed = [&](Key a, Key b) { return in.getKeyDown(a) || in.getKeyDown(b); };
-    const auto released = [&](Key a, Key b) { return in.getKeyUp(a) || in.getKeyUp(b); };
-
-    if (pressed(Key::LeftArrow, Key::A) || pressed(Key::RightArrow, Key::D) || released(Key::LeftArrow, Key::A) ||
-        released(Key::RightArrow, Key::D)) {
-        SetSteerInput((held(Key::RightArrow, Key::D) ? 1.0f : 0.0f) - (held(Key::LeftArrow, Key::A) ? 1.0f : 0.0f));
-    }
-    if (pressed(Key::UpArrow, Key::W) || pressed(Key::DownArrow, Key::S) || released(Key::UpArrow, Key::W) ||
-        released(Key::DownArrow, Key::S)) {
-        SetRaceInput((held(Key::UpArrow, Key::W) ? 1.0f : 0.0f) - (held(Key::DownArrow, Key::S) ? 1.0f : 0.0f));
-    }
-    if (in.getKeyDown(Key::Space)) {
+    if (in.getKeyDown(eng::Key::Space)) {
         brakedown();
-    } else if (in.getKeyUp(Key::Space)) {
+    } else if (in.getKeyUp(eng::Key::Space)) {
         brakeup();
+        lastThrottleAxis = 0.0f;
+    }
+    const float steer = std::clamp(in.getAxis(steerAxis), -1.0f, 1.0f);
+    if (steer != lastSteerAxis) {
+        lastSteerAxis = steer;
+        SetSteerInput(steer);
+    }
+    const float throttle = std::clamp(in.getAxis(throttleAndBrakeAxis), -1.0f, 1.0f);
+    if (throttle != lastThrottleAxis && !in.getKey(eng::Key::Space)) {
+        lastThrottleAxis = throttle;
+        SetRaceInput(throttle);
     }
 }
 
-void VehicleStandardInput::SetRaceInput(float value) { MyRaceInput = value; }
+void VehicleStandardInput::SetRaceInput(float value)
+{
+    MyRaceInput = value;
+    if (value < 0.0f) {
+        backLights(true);
+    }
+}
 
 void VehicleStandardInput::brakedown()
 {
     isbrakecamera = true;
     MyRaceInput = -1.0f;
+    backLights(true);
 }
 
 void VehicleStandardInput::brakeup()
 {
     isbrakecamera = false;
     MyRaceInput = 0.0f;
+    backLights(false);
+}
+
+void VehicleStandardInput::backLights(bool on)
+{
+    eng::Object* body = target->object().findChild("body");
+    eng::Object* flare = body ? body->findChild("BackLightFlare") : nullptr;
+    if (!flare) {
+        throw eng::MissingReference("target (its \"body/BackLightFlare\")");
+    }
+    for (eng::Object* o : {flare, flare->child(0)}) {
+        if (eng::LensFlare* light = o ? o->getComponent<eng::LensFlare>() : nullptr) {
+            light->setEnabled(on);
+        }
+    }
+}
+
+void VehicleStandardInput::DriftButtonClicked()
+{
+    eng::VehicleController* vehicle = target ? target.get() : engine().findFirst<eng::VehicleController>();
+    if (!vehicle) {
+        throw eng::MissingReference("target (the driven vehicle)");
+    }
+    drifton->setActive(isdrift);
+    vehicle->tractionControl = !isdrift;
+    isdrift = !isdrift;
 }
 
 void VehicleStandardInput::SetSteerInput(float value)

@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace eng {
+class VehicleCameraController;
+class VehicleController;
+} // namespace eng
+
 namespace game {
 
 // Turns the on-screen driving buttons, the wheel, the tilt and the keyboard into the race and
@@ -17,6 +22,9 @@ public:
     // While set, the steering input follows the phone's tilt every frame.
     static bool istilt;
 
+    static constexpr float kBrakeCameraSpeed = 0.6f;
+
+    eng::Ref<eng::VehicleController> target;
     bool continuousForwardAndReverse = true;
     std::string steerAxis = "Horizontal";
     std::string throttleAndBrakeAxis = "Vertical";
@@ -29,9 +37,13 @@ public:
     float cameraminval = 0.0f;
     bool isdrift = false;
     eng::Ref<eng::Object> drifton;
+    eng::Ref<eng::VehicleCameraController> cameradistance;
     bool m_doReset = false;
 
+    void awake() override;
+    void onEnable() override;
     void start() override;
+    void fixedUpdate() override;
     void update() override;
 
     void SetRaceInput(float value);
@@ -39,11 +51,18 @@ public:
     void brakeup();
     void SetSteerInput(float value);
     void SetTilt();
+    void DriftButtonClicked();
     void ResetCar();
 
 private:
-    // Arrows or WASD steer and drive, Space brakes: key edges write the same inputs as the buttons.
+    // The device axes (arrows or WASD) steer and drive, Space brakes: their changes write the same
+    // inputs as the on-screen buttons, so either can be used.
     void keyboard();
+    // Switches the back-light flares of the driven vehicle ("body/BackLightFlare" and its first child).
+    void backLights(bool on);
+
+    float lastSteerAxis = 0.0f;
+    float lastThrottleAxis = 0.0f;
 };
 
 } // namespace game

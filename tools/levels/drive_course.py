@@ -28,6 +28,7 @@ class Road:
         self.marks = {}           # named points: (x, y, z, heading, s)
         self.counts = {}
         self.lowest = 0.0
+        self.line = [(0.0, 0.0)]  # the centre line, a point every metre or so
 
     def name(self, base):
         self.counts[base] = self.counts.get(base, 0) + 1
@@ -41,6 +42,12 @@ class Road:
         d = self.direction()
         r = (d[1], -d[0])
         return self.x + d[0] * ahead + r[0] * side, self.z + d[1] * ahead + r[1] * side
+
+    def at_mark(self, label, ahead, side):
+        """A point `ahead` metres along and `side` metres right of a marked place."""
+        x, _, z, heading, _ = self.marks[label]
+        a = math.radians(heading)
+        return x + math.sin(a) * ahead + math.cos(a) * side, z + math.cos(a) * ahead - math.sin(a) * side
 
     def mark(self, label, ahead=0.0):
         x, z = self.at(ahead)
@@ -60,10 +67,15 @@ class Road:
                                  textureScale=[1, max(1, round(length / 2))])]),
         ]))
 
+    def _trace(self, length):
+        steps = max(1, int(math.ceil(length)))
+        self.line += [self.at(length * (i + 1) / steps) for i in range(steps)]
+
     def straight(self, length, width=None, base="Road", color=None):
         width = width or self.w
         cx, cz = self.at(length / 2)
         self._block(cx, cz, self.heading, length, width, self.h, color or self.t["road"], base)
+        self._trace(length)
         self.x, self.z = self.at(length)
         self.s += length
 
@@ -81,6 +93,9 @@ class Road:
             d = self.direction(mid)
             cx, cz = self.x + d[0] * chord / 2, self.z + d[1] * chord / 2
             self._block(cx, cz, mid, chord + overlap, self.w, self.h, self.t["road"], "Curve")
+            self.heading, old = mid, self.heading
+            self._trace(chord)
+            self.heading = old
             self.x, self.z = self.x + d[0] * chord, self.z + d[1] * chord
             self.heading += turn
         self.s += radius * math.radians(abs(degrees))
@@ -98,6 +113,7 @@ class Road:
                                    mesh("ramp", self.t["ramp"], (1, 1, 1)),
                                ]))
         self._block(cx, cz, self.heading, length, self.w, low, self.t["road"], "RampBed")
+        self._trace(length)
         self.x, self.z = self.at(length)
         self.h += rise
         self.s += math.hypot(length, rise)
