@@ -245,14 +245,14 @@ void GameplayScript::pausebuttonclicked()
 void GameplayScript::NitroButtonClickedDown()
 {
     firstInScene<VehicleStandardInput>(engine(), "VehicleStandardInput (the vehicle input)").MyRaceInput = 1.0f;
-    firstInScene<VehicleNitro>(engine(), "VehicleNitro (the nitro)").NitroButtonClickedDown1();
+    firstEnabledInScene<VehicleNitro>(engine(), "VehicleNitro (the driven car's nitro)").NitroButtonClickedDown1();
     nitrobuttonsound->play();
 }
 
 void GameplayScript::NitroButtonClickedUp()
 {
     firstInScene<VehicleStandardInput>(engine(), "VehicleStandardInput (the vehicle input)").MyRaceInput = 0.0f;
-    firstInScene<VehicleNitro>(engine(), "VehicleNitro (the nitro)").NitroButtonClickedUp1();
+    firstEnabledInScene<VehicleNitro>(engine(), "VehicleNitro (the driven car's nitro)").NitroButtonClickedUp1();
     nitrobuttonsound->stop();
 }
 

@@ -103,7 +103,7 @@ def level_scene(n, level):
                         rotation=(0, heading, 0)))
     objects = [
         obj("VehicleManager", components=[
-            comp("VehicleStandardInput", cameraminval=5.0, cameramaxval=6.5),
+            comp("VehicleStandardInput", cameraminval=5.0, cameramaxval=6.5, drifton="/DriveHud/Hud/Controls/DriftButton/DriftOn"),
             comp("VehicleManager", cameraController="/MainCamera"),
         ]),
         obj("GPSound", components=[comp("AudioSource", clip="drivemusic", playOnAwake=True, loop=True, volume=0.7)]),
