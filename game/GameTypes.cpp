@@ -4,6 +4,7 @@
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/runlevels/RunLevelTypes.h"
+#include "game/vehicles/VehicleGameTypes.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void registerGameTypes()
     registerCharacterTypes();
     registerMenuTypes();
     registerBehaviourTypes();
+    registerVehicleGameTypes();
 }
 
 } // namespace game

@@ -85,6 +85,14 @@ struct ScreenRect {
     float height = 0.0f;
 };
 
+// A turn of an interface element about a screen point: p' = [[c, s], [-s, c]] p + (x, y), pixels.
+struct UiTurn {
+    float c = 1.0f;
+    float s = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 // A soft shadow under an interface element; alpha 0 draws none.
 struct UiShadow {
     Vec4 colour{0.0f, 0.0f, 0.0f, 0.0f};
@@ -114,6 +122,7 @@ struct UiRect {
     float fill = 1.0f;                    // 0 ... 1
     FillMethod fillMethod = FillMethod::Horizontal;
     UiShadow shadow;
+    UiTurn turn;
 };
 
 enum class HAlign : std::uint8_t { Left, Centre, Right };
@@ -130,6 +139,7 @@ struct UiText {
     bool bold = false;
     bool wrap = false; // break lines at spaces to fit the rect's width
     UiShadow shadow;
+    UiTurn turn;
 };
 
 using UiItem = std::variant<UiRect, UiText>;

@@ -29,6 +29,7 @@ constexpr int kSpriteSize = 96;
 Vec3 rgb(const Vec4& c) { return Vec3(c.x, c.y, c.z); }
 
 gfx::ScreenRect toScreen(const Rect& r) { return gfx::ScreenRect{r.x, r.y, r.w, r.h}; }
+gfx::UiTurn toUiTurn(const ScreenTurn& t) { return gfx::UiTurn{t.c, t.s, t.offset.x, t.offset.y}; }
 
 Vec4 shade(Vec4 c, float factor) { return Vec4(c.x * factor, c.y * factor, c.z * factor, c.w); }
 
@@ -322,6 +323,7 @@ void SceneDrawer::drawElement(Object& object, float scale, bool isRoot)
 
     if (rt) {
         const Rect rect = rt->screenRect(screen_);
+        const gfx::UiTurn turn = toUiTurn(rt->screenTurn(screen_));
         bool held = false;
         if (button && pointer_.held && pressed_ && rect.contains(pointer_.position)) {
             for (const Object* o = pressed_; o; o = o->parent()) {
@@ -333,6 +335,7 @@ void SceneDrawer::drawElement(Object& object, float scale, bool isRoot)
                 hasImage = true;
                 gfx::UiRect item;
                 item.rect = toScreen(rect);
+                item.turn = turn;
                 item.colour = image->color;
                 item.fill = image->fillAmount;
                 const bool radial = image->fillMethod == eng::Image::FillMethod::Radial;
@@ -365,6 +368,7 @@ void SceneDrawer::drawElement(Object& object, float scale, bool isRoot)
                 gfx::UiText& item = std::get<gfx::UiText>(list_.ui.emplace_back(std::in_place_type<gfx::UiText>));
                 item.text = text->text;
                 item.rect = toScreen(rect);
+                item.turn = turn;
                 item.fontSize = static_cast<float>(text->fontSize) * scale;
                 item.colour = text->color;
                 alignmentOf(text->alignment, item.horizontal, item.vertical);

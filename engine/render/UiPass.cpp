@@ -19,6 +19,7 @@ layout(location = 3) in vec4 i_colour;
 layout(location = 4) in vec4 i_border;
 layout(location = 5) in vec4 i_shape;
 layout(location = 6) in vec4 i_params;
+layout(location = 7) in vec4 i_turn;
 uniform vec2 u_viewport;
 out vec2 v_local;
 out vec2 v_uv;
@@ -27,7 +28,8 @@ out vec4 v_border;
 out vec4 v_shape;
 out vec4 v_params;
 void main() {
-    vec2 p = i_rect.xy + a_corner * i_rect.zw;
+    vec2 q = i_rect.xy + a_corner * i_rect.zw;
+    vec2 p = vec2(i_turn.x * q.x + i_turn.y * q.y, -i_turn.y * q.x + i_turn.x * q.y) + i_turn.zw;
     v_local = (a_corner - 0.5) * i_rect.zw;
     v_uv = mix(i_uv.xy, i_uv.zw, a_corner);
     v_colour = i_colour;
@@ -95,6 +97,8 @@ void copy4(float* out, const Vec4& v)
     out[3] = v.w;
 }
 
+void copyTurn(float* out, const UiTurn& t) { copy4(out, Vec4(t.c, t.s, t.x, t.y)); }
+
 } // namespace
 
 bool UiPass::build(bool es, std::string& error)
@@ -107,7 +111,8 @@ bool UiPass::build(bool es, std::string& error)
                                    {3, 4, offsetof(Instance, colour)},
                                    {4, 4, offsetof(Instance, border)},
                                    {5, 4, offsetof(Instance, shape)},
-                                   {6, 4, offsetof(Instance, params)}});
+                                   {6, 4, offsetof(Instance, params)},
+                                   {7, 4, offsetof(Instance, turn)}});
     shader_.use();
     glUniform1i(shader_.uniform("u_image"), 0);
     glUniform1i(shader_.uniform("u_atlas"), 1);
@@ -153,6 +158,7 @@ void UiPass::addRect(const UiRect& rect, TextureCache& textures, RenderStats& st
     instance.shape[2] = std::max(rect.cornerRadius, 0.0f);
     instance.params[1] = fill;
     instance.params[2] = rect.fillMethod == FillMethod::Radial ? 1.0f : 0.0f;
+    copyTurn(instance.turn, rect.turn);
 
     if (rect.shadow.colour.w > 0.0f) {
         Instance shadow = instance;
@@ -197,6 +203,7 @@ void UiPass::addText(const UiText& text, Font& font, TextureCache& textures, Ren
     Instance glyph{};
     glyph.params[0] = kGlyph;
     glyph.params[1] = 1.0f;
+    copyTurn(glyph.turn, text.turn);
     const auto emit = [&](const Vec2& offset, const Vec4& colour) {
         copy4(glyph.colour, colour);
         for (const PlacedGlyph& g : glyphs_) {

@@ -29,6 +29,7 @@ private:
         float border[4]; // border colour
         float shape[4];  // half width, half height, corner radius, border width
         float params[4]; // kind, fill, fill method, edge softness
+        float turn[4];   // c, s, x, y: the quad's corners p go to [[c, s], [-s, c]] p + (x, y)
     };
     void addRect(const UiRect& rect, TextureCache& textures, RenderStats& stats);
     void addText(const UiText& text, Font& font, TextureCache& textures, RenderStats& stats);

@@ -74,6 +74,15 @@ void Object::propagateActive(bool parentActive)
     }
 }
 
+void Object::setAsFirstSibling()
+{
+    std::vector<Object*>& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) {
+        std::rotate(siblings.begin(), it, it + 1);
+    }
+}
+
 void Object::setParent(Object* parent, bool keepWorldPose)
 {
     if (parent == parent_ || parent == this) {

@@ -44,6 +44,8 @@ public:
     Object* findChild(const std::string& name) const;
     // Moves the object under `parent` (nullptr: to the scene's roots), keeping its world pose if asked.
     void setParent(Object* parent, bool keepWorldPose = true);
+    // Moves the object to the front of its siblings (drawn first, under the later ones).
+    void setAsFirstSibling();
 
     // Transform.
     Vec3 localPosition() const { return localPosition_; }

@@ -82,6 +82,31 @@ Rect RectTransform::screenRect(Vec2 screenSize) const
 
 Rect RectTransform::screenRect() const { return screenRect(engine().system<UiSystem>().screenSize()); }
 
+ScreenTurn RectTransform::screenTurn(Vec2 screenSize) const
+{
+    ScreenTurn turn;
+    for (const Object* o = &object(); o; o = o->parent()) {
+        const Canvas* canvasHere = o->getComponent<Canvas>();
+        if (canvasHere && canvasHere->enabled()) {
+            break;
+        }
+        const RectTransform* rt = o->getComponent<RectTransform>();
+        const float roll = o->localEulerAngles().z;
+        if (rt && roll != 0.0f) {
+            const Rect r = rt->screenRect(screenSize);
+            const Vec2 pivotPoint(r.x + rt->pivot.x * r.w, r.y + (1.0f - rt->pivot.y) * r.h);
+            turn = ScreenTurn::about(pivotPoint, roll).after(turn);
+        }
+    }
+    return turn;
+}
+
+bool RectTransform::containsScreenPoint(Vec2 point, Vec2 screenSize) const
+{
+    const ScreenTurn turn = screenTurn(screenSize);
+    return screenRect(screenSize).contains(turn.identity() ? point : turn.inverse().apply(point));
+}
+
 Canvas* RectTransform::canvas() const
 {
     for (const Object* o = &object(); o; o = o->parent()) {

@@ -15,7 +15,9 @@ class Canvas;
 //   pivot point    = the point at `pivot` between the anchor corners, moved by anchoredPosition
 //   rect           = placed so that its own `pivot` point (0..1 across it) sits on the pivot point
 // The object's local scale (x, y) scales the rect and everything under it about the pivot point;
-// its local position and rotation play no part.
+// its local roll (the rotation about z, the screen axis) turns the element and everything under
+// it about the pivot point, counter-clockwise for a positive angle. Its local position, pitch and
+// yaw play no part.
 class RectTransform : public Component {
 public:
     static void reflect(TypeBuilder<RectTransform>& t);
@@ -30,6 +32,11 @@ public:
     Rect screenRect(Vec2 screenSize) const;
     // At the UiSystem's screen size.
     Rect screenRect() const;
+    // How the element is turned on the screen: its own roll and those of its parents, each about
+    // its pivot point. screenRect is the rectangle before the turn.
+    ScreenTurn screenTurn(Vec2 screenSize) const;
+    // Whether a screen point lies on the turned rectangle.
+    bool containsScreenPoint(Vec2 point, Vec2 screenSize) const;
     // The nearest enabled Canvas on this object or above it; nullptr outside any canvas.
     Canvas* canvas() const;
 };

@@ -64,7 +64,7 @@ Object* UiSystem::raycast(Vec2 screenPos) const
     const std::vector<Graphic*> order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic* g = *it;
-        if (g->raycastTarget && g->rectTransform()->screenRect(screen_).contains(screenPos)) {
+        if (g->raycastTarget && g->rectTransform()->containsScreenPoint(screenPos, screen_)) {
             return &g->object();
         }
     }

@@ -162,6 +162,33 @@ TEST_F(ServiceUi, PointerHitsTheTopmostActiveRaycastTarget)
     EXPECT_EQ(hit({50, 50}), "(nothing)");
 }
 
+TEST_F(ServiceUi, TurnedElementsAreHitWhereTheyAreDrawnWithTheirChildren)
+{
+    // A 200 x 40 bar centred at (400, 300), turned 90 degrees counter-clockwise: it stands upright.
+    // Its child sits at its right end, so it turns up above the centre.
+    ASSERT_TRUE(loadJson(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize"}], "children": [
+        {"name": "Bar", "rotation": [0, 0, 90], "components": [{"type": "RectTransform", "sizeDelta": [200, 40]}, {"type": "Image"}],
+         "children": [
+          {"name": "Tip", "components": [{"type": "RectTransform", "anchoredPosition": [80, 0], "sizeDelta": [20, 20]},
+                                         {"type": "Image"}]}]}]}]})"));
+    const eng::RectTransform& bar = component<eng::RectTransform>("/Canvas/Bar");
+    const eng::ScreenTurn turn = bar.screenTurn(Vec2(800.0f, 600.0f));
+    EXPECT_NEAR(turn.apply(Vec2(500.0f, 300.0f)).x, 400.0f, 1e-3f);
+    EXPECT_NEAR(turn.apply(Vec2(500.0f, 300.0f)).y, 200.0f, 1e-3f);
+    EXPECT_NEAR(turn.inverse().apply(turn.apply(Vec2(123.0f, 45.0f))).x, 123.0f, 1e-3f);
+
+    EXPECT_EQ(hit({400, 300}), "Bar");
+    EXPECT_EQ(hit({400, 250}), "Bar");
+    EXPECT_EQ(hit({480, 300}), "(nothing)");  // inside the bar before the turn
+    EXPECT_EQ(hit({400, 220}), "Tip");        // the child went up with its parent
+
+    // A half turn puts the tip on the left.
+    at("/Canvas/Bar").setLocalEulerAngles(eng::Vec3(0.0f, 0.0f, 180.0f));
+    EXPECT_EQ(hit({320, 300}), "Tip");
+    EXPECT_EQ(hit({400, 250}), "(nothing)");
+}
+
 TEST_F(ServiceUi, PressDragAndReleaseGoToThePressedElement)
 {
     ASSERT_TRUE(loadJson(R"({"objects": [
