@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace scenario {
@@ -45,7 +46,11 @@ void Session::runLine(const std::vector<Word>& words, int line)
         }
         const long long n = integer(words[1]);
         if (words.size() == 3) {
-            dt_ = static_cast<float>(number(words[2]));
+            const double dt = number(words[2]);
+            if (!(static_cast<float>(dt) > 0.0f)) {
+                fail("frames: the time step must be above 0, got '" + words[2].text + "'");
+            }
+            dt_ = static_cast<float>(dt);
         }
         for (long long i = 0; i < n; ++i) {
             engine_->frame(dt_);
@@ -87,7 +92,11 @@ void Session::runLine(const std::vector<Word>& words, int line)
         setField(words[1].text, words[2]);
     } else if (cmd == "timescale") {
         need(words, 2);
-        engine_->setTimeScale(static_cast<float>(number(words[1])));
+        const double scale = number(words[1]);
+        if (scale < 0.0 || scale > std::numeric_limits<float>::max()) {
+            fail("timescale: expected 0 or more, got '" + words[1].text + "'");
+        }
+        engine_->setTimeScale(static_cast<float>(scale));
     } else if (cmd == "key") {
         need(words, 3);
         auto key = eng::keyFromName(words[2].text);
@@ -163,10 +172,14 @@ void Session::setField(const std::string& d, const Word& valueWord)
         if (!asNumber(l, n)) {
             fail("set " + d + ": expected a number, got '" + valueWord.text + "'");
         }
-        v = f->kind == eng::FieldKind::Int ? eng::Value(static_cast<int>(n)) : eng::Value(n);
         if (f->kind == eng::FieldKind::Int && std::floor(n) != n) {
             fail("set " + d + ": expected a whole number, got '" + valueWord.text + "'");
         }
+        if (f->kind == eng::FieldKind::Int
+            && (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())) {
+            fail("set " + d + ": " + valueWord.text + " does not fit a 32-bit int");
+        }
+        v = f->kind == eng::FieldKind::Int ? eng::Value(static_cast<int>(n)) : eng::Value(n);
     } else if (f->kind == eng::FieldKind::String || f->kind == eng::FieldKind::Asset) {
         v = std::holds_alternative<None>(l) && f->kind == eng::FieldKind::Asset ? eng::Value() : eng::Value(valueWord.text);
     } else {
@@ -191,6 +204,11 @@ void Session::storeCommand(const std::vector<Word>& words)
             const long long* i = std::get_if<long long>(&l);
             if (!i) {
                 fail("store set: expected a whole number, got '" + words[4].text + "'");
+            }
+            if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) {
+                fail("store set: " + words[4].text + " does not fit a 32-bit int ("
+                     + std::to_string(std::numeric_limits<int>::min()) + " to "
+                     + std::to_string(std::numeric_limits<int>::max()) + ")");
             }
             engine_->store().setInt(key, static_cast<int>(*i));
             return;
