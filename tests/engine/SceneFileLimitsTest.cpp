@@ -1,4 +1,5 @@
 #include "engine/scene/SceneDesc.h"
+#include "engine/ui/ServiceTypes.h"
 #include "engine/EngineFixture.h"
 
 #include <chrono>
@@ -29,6 +30,8 @@ std::string sceneWith(const std::string& recorderFields, const std::string& obje
 
 class SceneFileLimits : public EngineTest {
 protected:
+    static void SetUpTestSuite() { eng::registerServiceTypes(); }
+
     // Loads the text as a scene file over the scene "Alpha"; the lines it logged, or "" when it loaded.
     std::string loadOverAlpha(const std::string& text, bool async = false)
     {
@@ -107,6 +110,10 @@ TEST_F(SceneFileLimits, ValuesOutOfRangeAreRefusedWithTheirPath)
         {"layer that wraps to 3", sceneWith("", R"(,"layer":4294967299)"), "/objects/0/layer: expected a layer from 0 to 31"},
         {"zero quaternion", sceneWith("", R"(,"quaternion":[0,0,0,0])"), "/objects/0/quaternion: expected four finite numbers"},
         {"quaternion of text", sceneWith("", R"(,"quaternion":["a",0,0,1])"), "/objects/0/quaternion"},
+        {"button argument beyond an int",
+            R"({"name":"S","objects":[{"name":"A","components":[{"type":"Button","onClick":[)"
+            R"({"component":"Recorder","method":"Count","arg":4294967296}]}]}]})",
+            "/objects/0/components/0/onClick: call arg: the whole number does not fit an int"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
