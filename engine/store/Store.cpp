@@ -20,8 +20,8 @@ namespace {
 
 enum Kind { IntKind = 0, FloatKind = 1 };
 
-// The log is checkpointed on the frame, whatever the worker is doing, once it holds this many
-// times the checkpoint size.
+// Once the log holds this many times the checkpoint size, commits wait (their changes kept in
+// memory) until a checkpoint has finished, so that the log starts again from its beginning.
 constexpr int hardLimitFactor = 2;
 
 // SQLite says the file itself is damaged or is no database at all.
@@ -116,6 +116,9 @@ public:
 
     // The last checkpoint's SQLite result code.
     int lastCode() const { return lastCode_; }
+    // Checkpoints started and finished so far; they run one after the other.
+    unsigned started() const { return started_; }
+    unsigned completed() const { return completed_; }
 
 private:
     void loop()
@@ -130,8 +133,10 @@ private:
             lock.unlock();
             {
                 std::lock_guard<std::mutex> running(busy_);
+                ++started_;
                 lastCode_ = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             }
+            ++completed_;
             lock.lock();
         }
     }
@@ -144,6 +149,8 @@ private:
     bool wanted_ = false;
     bool stop_ = false;
     std::atomic<int> lastCode_{SQLITE_OK};
+    std::atomic<unsigned> started_{0};
+    std::atomic<unsigned> completed_{0};
 };
 
 void Store::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -156,8 +163,8 @@ Store::Store(const std::filesystem::path& dir, Log& log, StoreSettings settings)
 
 Store::~Store()
 {
-    commit();
     checkpointer_.reset();
+    commit();
     if (db_) {
         checkpoint();
     }
@@ -469,6 +476,14 @@ void Store::commit()
     if (!db_ && (--commitsUntilReopen_ > 0 || !attach(false))) {
         return;
     }
+    // The log is at its bound: the changes wait in memory until a checkpoint that started after this
+    // commit has finished, so that it copied the whole log and the next commit starts it again.
+    if (checkpointer_ && logAtLimit_) {
+        if (checkpointer_->completed() <= waitingFor_) {
+            return;
+        }
+        logAtLimit_ = false;
+    }
     bool ok = run(begin_.get()) && (!clearPending_ || run(clear_.get()));
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         sqlite3_stmt* upsert = upsert_.get();
@@ -510,12 +525,16 @@ void Store::commit()
         return;
     }
     checkpointWanted_ = false;
-    if (checkpointer_ && logPages_ < settings_.checkpointPages * hardLimitFactor) {
-        checkpointer_->request();
-        reportCheckpoint(checkpointer_->lastCode());
-    } else {
+    if (!checkpointer_) {
         checkpoint();
+        return;
     }
+    if (logPages_ >= settings_.checkpointPages * hardLimitFactor) {
+        logAtLimit_ = true;
+        waitingFor_ = checkpointer_->started();
+    }
+    checkpointer_->request();
+    reportCheckpoint(checkpointer_->lastCode());
 }
 
 void Store::checkpoint()

@@ -50,7 +50,9 @@ public:
     // Empties the store; the file follows at the next commit.
     void deleteAll();
 
-    // Writes everything set since the last commit in one transaction; does nothing when nothing was set.
+    // Writes everything set since the last commit in one transaction; does nothing when nothing was
+    // set. While the write-ahead log is at its bound and the worker is still checkpointing, the
+    // changes stay pending (in memory, seen by reads) for a later frame's commit.
     void commit();
     // Copies the write-ahead log into the database file (on the worker when there is one); the log is
     // then written again from its start.
@@ -61,6 +63,8 @@ public:
     bool inMemoryOnly() const { return db_ == nullptr; }
     // Progress set so far has not reached the file and cannot right now.
     bool cannotSave() const { return inMemoryOnly() || commitFailing_; }
+    // Changes made since the last commit that reached the file.
+    bool hasPending() const { return clearPending_ || !pending_.empty(); }
 
     // Where a game keeps its data: its folder's name under the user's data folder, and the
     // environment variable that may name another folder.
@@ -111,6 +115,8 @@ private:
     bool commitFailing_ = false;
     bool checkpointWanted_ = false;
     bool checkpointFailing_ = false;
+    bool logAtLimit_ = false;
+    unsigned waitingFor_ = 0;
     int logPages_ = 0;
     int commitsUntilReopen_ = 0;
 };

@@ -10,9 +10,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -184,6 +186,9 @@ protected:
 
     fs::path file() const { return dir_ / "progress.db"; }
 
+    // 3000 frames of writes on a disk of 1 MiB that is full for 200 of them; then every value is there.
+    void playOnSmallDisk();
+
     // A saved game of `keys` ints, closed cleanly.
     void save(int keys)
     {
@@ -291,10 +296,22 @@ TEST_F(StoreFaultTest, FolderInThePlaceOfTheFileIsLeftAlone)
 
 TEST_F(StoreFaultTest, SmallDiskHoldsEveryFrameOfWritesAndLosesNothingWhileFull)
 {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "checkpoints on the worker" : "checkpoints on the frame");
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        settings_.backgroundCheckpoints = background;
+        playOnSmallDisk();
+    }
+}
+
+void StoreFaultTest::playOnSmallDisk()
+{
     FaultyDisk disk;
     disk.folder = dir_;
     disk.capacity = 1024 * 1024;
     constexpr int frames = 3000;
+    bool sawFull = false;
     {
         Store store(dir_, log_, settings_);
         for (int frame = 0; frame < frames; ++frame) {
@@ -303,9 +320,18 @@ TEST_F(StoreFaultTest, SmallDiskHoldsEveryFrameOfWritesAndLosesNothingWhileFull)
             // The disk fills up for a while in the middle of play.
             disk.failWrites = frame >= 1000 && frame < 1200 ? SQLITE_FULL : SQLITE_OK;
             store.commit();
-            EXPECT_EQ(store.cannotSave(), disk.failWrites != SQLITE_OK) << "frame " << frame;
+            if (disk.failWrites != SQLITE_OK) {
+                // Frames as long as in play, so that commits meet the full disk.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // Saving fails only while the disk is full, and works again within a second of play.
+            if (store.cannotSave()) {
+                ASSERT_TRUE(frame >= 1000 && frame < 1260) << "frame " << frame;
+                sawFull = true;
+            }
         }
     }
+    EXPECT_TRUE(sawFull);
     disk.failWrites = SQLITE_OK;
     Store reopened(dir_, log_);
     for (int frame = 0; frame < frames; ++frame) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -252,6 +254,12 @@ TEST_F(StoreTest, WriteAheadLogStaysBoundedAndCheckpointCopiesItIntoTheDatabase)
             peak = std::max(peak, fs::file_size(withSuffix(file(), "-wal")));
         }
         EXPECT_LE(peak, bound);
+        // The last frames may wait for the worker's checkpoint.
+        for (int wait = 0; store.hasPending() && wait < 2000; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            store.commit();
+        }
+        EXPECT_FALSE(store.hasPending());
         store.checkpoint();
         EXPECT_EQ(framesInDatabaseFile(), std::vector<std::string>{std::to_string(frames - 1)});
         SqliteFile other(file());
@@ -442,7 +450,8 @@ Store::Value frameValue(int frame, int i)
         }
         store.setInt("last frame", frame);
         store.commit();
-        if (write(reportFd, &frame, sizeof frame) != sizeof frame) {
+        // A frame that waits for a checkpoint is reported with the commit that writes it.
+        if (!store.hasPending() && write(reportFd, &frame, sizeof frame) != sizeof frame) {
             _exit(1);
         }
         if (frame % 64 == 0) {

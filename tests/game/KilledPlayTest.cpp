@@ -32,7 +32,7 @@ eng::EngineSettings playSettings(const std::filesystem::path& dataDir)
 }
 
 // Runs in the forked child until killed: a run level played with the controls held, the frame
-// number written every frame and sent down the pipe once the frame (and its commit) has returned.
+// number written every frame and sent down the pipe once the frame's commit has reached the file.
 [[noreturn]] void play(const std::filesystem::path& dataDir, int firstFrame, int reportFd)
 {
     eng::Engine engine(playSettings(dataDir));
@@ -48,7 +48,8 @@ eng::EngineSettings playSettings(const std::filesystem::path& dataDir)
         engine.store().setInt("frame", frame);
         engine.store().setFloat("Time", static_cast<float>(engine.clock().fixedTime));
         engine.frame(1.0f / 60.0f);
-        if (write(reportFd, &frame, sizeof frame) != sizeof frame) {
+        // A frame whose changes wait for a checkpoint is reported with the commit that writes it.
+        if (!engine.store().hasPending() && write(reportFd, &frame, sizeof frame) != sizeof frame) {
             _exit(1);
         }
     }
