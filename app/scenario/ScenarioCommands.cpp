@@ -23,13 +23,15 @@ void Session::runLine(const std::vector<Word>& words, int line)
         storeCommand(words);
     } else if (cmd == "boot") {
         need(words, 1);
+        const size_t logged = engine_->log().lines().size();
         if (!engine_->loadSceneNow(0)) {
-            fail("boot: the first scene of the scene list did not load");
+            fail("boot: the first scene of the scene list did not load" + logSince(logged));
         }
     } else if (cmd == "scene") {
         need(words, 2);
+        const size_t logged = engine_->log().lines().size();
         if (!engine_->loadSceneNow(words[1].text)) {
-            fail("scene " + words[1].text + ": the scene did not load (see the log)" + lastLogLine());
+            fail("scene " + words[1].text + ": the scene did not load" + logSince(logged));
         }
     } else if (cmd == "scene-file") {
         need(words, 2);
@@ -37,8 +39,9 @@ void Session::runLine(const std::vector<Word>& words, int line)
         if (!std::filesystem::exists(path)) {
             fail("scene-file: no file " + path.string());
         }
+        const size_t logged = engine_->log().lines().size();
         if (!engine_->loadSceneFileNow(path)) {
-            fail("scene-file " + path.string() + ": the scene did not load" + lastLogLine());
+            fail("scene-file " + path.string() + ": the scene did not load" + logSince(logged));
         }
     } else if (cmd == "frames") {
         if (words.size() < 2 || words.size() > 3) {

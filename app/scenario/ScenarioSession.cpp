@@ -82,10 +82,14 @@ Session::~Session()
     }
 }
 
-std::string Session::lastLogLine() const
+std::string Session::logSince(size_t from) const
 {
     const auto& lines = engine_->log().lines();
-    return lines.empty() ? std::string() : ": " + lines.back();
+    std::string text;
+    for (size_t i = from; i < lines.size(); ++i) {
+        text += (i == from ? ": " : "; ") + lines[i];
+    }
+    return text;
 }
 
 std::string Session::joined(const std::vector<Word>& words, size_t from, size_t to)

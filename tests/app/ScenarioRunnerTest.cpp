@@ -167,4 +167,16 @@ TEST(ScenarioRunner, StoreThatCannotSaveIsSaidOnStandardErrorAndOnScreen)
     EXPECT_EQ(run.result.passed, 2) << run.output;
 }
 
+TEST(ScenarioRunner, SceneThatDoesNotLoadNamesThePlaceOfTheError)
+{
+    const std::string name = "bad-scene-" + std::to_string(getpid()) + ".json";
+    const std::filesystem::path scene = std::filesystem::temp_directory_path() / name;
+    std::ofstream(scene) << R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder","number":"seven"}]}]})";
+    const TextRun run = runText("scene-file " + name + "\n");
+    std::filesystem::remove(scene);
+    EXPECT_EQ(run.result.exitStatus(), 2) << run.output;
+    EXPECT_NE(run.output.find(name + ": /objects/0/components/0/number: expected a whole number"), std::string::npos)
+        << run.output;
+}
+
 } // namespace
