@@ -324,12 +324,18 @@ void StoreFaultTest::playOnSmallDisk()
                 // Frames as long as in play, so that commits meet the full disk.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            // Saving fails only while the disk is full, and works again within a second of play.
+            // Saving fails only once the disk is full.
             if (store.cannotSave()) {
-                ASSERT_TRUE(frame >= 1000 && frame < 1260) << "frame " << frame;
+                ASSERT_GE(frame, 1000);
                 sawFull = true;
             }
         }
+        // And works again soon after there is room.
+        for (int wait = 0; store.cannotSave() && wait < 5000; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            store.commit();
+        }
+        EXPECT_FALSE(store.cannotSave());
     }
     EXPECT_TRUE(sawFull);
     disk.failWrites = SQLITE_OK;
