@@ -84,7 +84,13 @@ public:
             db_ = nullptr;
             return;
         }
-        worker_ = std::thread([this] { loop(); });
+        // Without threads (a browser build without them) the checkpoints run on the frame.
+        try {
+            worker_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
     }
 
     ~Checkpointer()
