@@ -61,7 +61,7 @@ std::optional<std::string> scanText(const std::string& text)
             --depth;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             size_t end = i;
-            while (end < text.size() && std::strchr("+-.eE0123456789", text[end])) {
+            while (end < text.size() && text[end] != '\0' && std::strchr("+-.eE0123456789", text[end])) {
                 ++end;
             }
             const std::string number = text.substr(i, end - i);

@@ -170,15 +170,15 @@ Store::Store(const std::filesystem::path& dir, Log& log, StoreSettings settings)
 Store::~Store()
 {
     checkpointer_.reset();
+    // A file that could not be opened gets one last try.
+    commitsUntilReopen_ = 1;
     commit();
     if (db_) {
         checkpoint();
     }
-    if (!clearPending_ && pending_.empty()) {
-        close();
-        return;
+    if (hasPending()) {
+        log_.error("store: " + std::to_string(pending_.size()) + " changed keys could not be saved to " + quoted(file_));
     }
-    log_.error("store: " + std::to_string(pending_.size()) + " changed keys could not be saved to " + quoted(file_));
     close();
 }
 
