@@ -2,7 +2,9 @@
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/core/Engine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -59,7 +61,14 @@ int main(int argc, char** argv)
         } else if (a == "--headless") {
             headless = true;
         } else if (a == "--frames") {
-            frames = std::stol(next("a number"));
+            const std::string n = next("a number");
+            char* end = nullptr;
+            errno = 0;
+            frames = n.empty() || n[0] == '-' ? -1 : std::strtol(n.c_str(), &end, 10);
+            if (frames < 0 || errno == ERANGE || !end || *end != '\0') {
+                std::fprintf(stderr, "game: --frames needs a whole number of frames (0 or more), got '%s'\n", n.c_str());
+                return 2;
+            }
         } else if (a == "--scene") {
             firstScene = next("a scene name");
         } else if (a == "--screenshot") {

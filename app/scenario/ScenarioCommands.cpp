@@ -8,6 +8,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace scenario {
@@ -23,13 +24,15 @@ void Session::runLine(const std::vector<Word>& words, int line)
         storeCommand(words);
     } else if (cmd == "boot") {
         need(words, 1);
+        const size_t logged = engine_->log().lines().size();
         if (!engine_->loadSceneNow(0)) {
-            fail("boot: the first scene of the scene list did not load");
+            fail("boot: the first scene of the scene list did not load" + logSince(logged));
         }
     } else if (cmd == "scene") {
         need(words, 2);
+        const size_t logged = engine_->log().lines().size();
         if (!engine_->loadSceneNow(words[1].text)) {
-            fail("scene " + words[1].text + ": the scene did not load (see the log)" + lastLogLine());
+            fail("scene " + words[1].text + ": the scene did not load" + logSince(logged));
         }
     } else if (cmd == "scene-file") {
         need(words, 2);
@@ -37,8 +40,9 @@ void Session::runLine(const std::vector<Word>& words, int line)
         if (!std::filesystem::exists(path)) {
             fail("scene-file: no file " + path.string());
         }
+        const size_t logged = engine_->log().lines().size();
         if (!engine_->loadSceneFileNow(path)) {
-            fail("scene-file " + path.string() + ": the scene did not load" + lastLogLine());
+            fail("scene-file " + path.string() + ": the scene did not load" + logSince(logged));
         }
     } else if (cmd == "frames") {
         if (words.size() < 2 || words.size() > 3) {
@@ -46,7 +50,11 @@ void Session::runLine(const std::vector<Word>& words, int line)
         }
         const long long n = integer(words[1]);
         if (words.size() == 3) {
-            dt_ = static_cast<float>(number(words[2]));
+            const double dt = number(words[2]);
+            if (!(static_cast<float>(dt) > 0.0f)) {
+                fail("frames: the time step must be above 0, got '" + words[2].text + "'");
+            }
+            dt_ = static_cast<float>(dt);
         }
         for (long long i = 0; i < n; ++i) {
             engine_->frame(dt_);
@@ -88,7 +96,11 @@ void Session::runLine(const std::vector<Word>& words, int line)
         setField(words[1].text, words[2]);
     } else if (cmd == "timescale") {
         need(words, 2);
-        engine_->setTimeScale(static_cast<float>(number(words[1])));
+        const double scale = number(words[1]);
+        if (scale < 0.0 || scale > std::numeric_limits<float>::max()) {
+            fail("timescale: expected 0 or more, got '" + words[1].text + "'");
+        }
+        engine_->setTimeScale(static_cast<float>(scale));
     } else if (cmd == "key") {
         need(words, 3);
         auto key = eng::keyFromName(words[2].text);
@@ -176,10 +188,14 @@ void Session::setField(const std::string& d, const Word& valueWord)
         if (!asNumber(l, n)) {
             fail("set " + d + ": expected a number, got '" + valueWord.text + "'");
         }
-        v = f->kind == eng::FieldKind::Int ? eng::Value(static_cast<int>(n)) : eng::Value(n);
         if (f->kind == eng::FieldKind::Int && std::floor(n) != n) {
             fail("set " + d + ": expected a whole number, got '" + valueWord.text + "'");
         }
+        if (f->kind == eng::FieldKind::Int
+            && (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())) {
+            fail("set " + d + ": " + valueWord.text + " does not fit a 32-bit int");
+        }
+        v = f->kind == eng::FieldKind::Int ? eng::Value(static_cast<int>(n)) : eng::Value(n);
     } else if (f->kind == eng::FieldKind::String || f->kind == eng::FieldKind::Asset) {
         v = std::holds_alternative<None>(l) && f->kind == eng::FieldKind::Asset ? eng::Value() : eng::Value(valueWord.text);
     } else {
@@ -204,6 +220,11 @@ void Session::storeCommand(const std::vector<Word>& words)
             const long long* i = std::get_if<long long>(&l);
             if (!i) {
                 fail("store set: expected a whole number, got '" + words[4].text + "'");
+            }
+            if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) {
+                fail("store set: " + words[4].text + " does not fit a 32-bit int ("
+                     + std::to_string(std::numeric_limits<int>::min()) + " to "
+                     + std::to_string(std::numeric_limits<int>::max()) + ")");
             }
             engine_->store().setInt(key, static_cast<int>(*i));
             return;

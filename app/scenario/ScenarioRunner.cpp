@@ -22,6 +22,12 @@ RunResult ScenarioRunner::run(const std::vector<std::filesystem::path>& files)
 
 void ScenarioRunner::runFile(const std::filesystem::path& file, RunResult& result)
 {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        out_ << "ERROR " << file.string() << ":0: not a scenario file (a folder or a device)\n";
+        result.scriptError = true;
+        return;
+    }
     auto text = eng::readTextFile(file);
     if (!text) {
         out_ << "ERROR " << file.string() << ":0: cannot read the scenario file\n";

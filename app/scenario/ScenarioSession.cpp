@@ -1,8 +1,12 @@
 #include "app/scenario/ScenarioSession.h"
 
 #include "engine/input/Input.h"
+#include "engine/store/Store.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
 #include <ostream>
 
 namespace scenario {
@@ -58,6 +62,12 @@ Session::Session(const RunnerSettings& settings, const std::filesystem::path& fi
     if (settings.installSystems) {
         settings.installSystems(*engine_);
     }
+    // A store that cannot save is said on standard error, verbose or not.
+    if (engine_->store().cannotSave()) {
+        for (const std::string& line : engine_->log().lines()) {
+            std::cerr << file.string() << ": " << line << "\n";
+        }
+    }
     if (settings.verbose) {
         engine_->log().setListener([this](const std::string& line) { out_ << "  log: " << line << "\n"; });
     }
@@ -72,10 +82,14 @@ Session::~Session()
     }
 }
 
-std::string Session::lastLogLine() const
+std::string Session::logSince(size_t from) const
 {
     const auto& lines = engine_->log().lines();
-    return lines.empty() ? std::string() : ": " + lines.back();
+    std::string text;
+    for (size_t i = from; i < lines.size(); ++i) {
+        text += (i == from ? ": " : "; ") + lines[i];
+    }
+    return text;
 }
 
 std::string Session::joined(const std::vector<Word>& words, size_t from, size_t to)
@@ -125,6 +139,9 @@ double Session::number(const Word& w)
     if (w.quoted || !asNumber(parseLiteral(w), d)) {
         fail("expected a number, got '" + w.text + "'");
     }
+    if (!std::isfinite(d)) {
+        fail("expected a finite number, got '" + w.text + "'");
+    }
     return d;
 }
 
@@ -146,7 +163,13 @@ eng::Value Session::toEngineValue(const Literal& l) const
         eng::Value operator()(None) const { return {}; }
         eng::Value operator()(Absent) const { return {}; }
         eng::Value operator()(bool b) const { return b; }
-        eng::Value operator()(long long i) const { return static_cast<int>(i); }
+        eng::Value operator()(long long i) const
+        {
+            if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+                fail(std::to_string(i) + " does not fit a 32-bit int");
+            }
+            return static_cast<int>(i);
+        }
         eng::Value operator()(double d) const { return d; }
         eng::Value operator()(const std::string& s) const { return s; }
         eng::Value operator()(const eng::Vec3& v) const { return v; }

@@ -41,7 +41,8 @@ public:
 
 private:
     // shared by commands and queries (ScenarioSession.cpp)
-    std::string lastLogLine() const;
+    // The log lines from number `from` on, as ": line; line", or "" when there are none.
+    std::string logSince(size_t from) const;
     static std::string joined(const std::vector<Word>& words, size_t from, size_t to);
     static void need(const std::vector<Word>& words, size_t count);
     static bool upDown(const std::string& w, const char* cmd);

@@ -1,5 +1,6 @@
 #include "app/scenario/ScenarioSyntax.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,8 +64,10 @@ static bool parseInteger(const std::string& s, long long& out)
             return false;
         }
     }
+    // A number too large for 64 bits is no integer.
+    errno = 0;
     out = std::strtoll(s.c_str(), nullptr, 10);
-    return true;
+    return errno != ERANGE;
 }
 
 static bool parseDecimal(const std::string& s, double& out)

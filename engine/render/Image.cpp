@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace eng::gfx {
 
@@ -20,7 +21,19 @@ bool savePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int
     for (std::size_t i = 3; i < opaque.size(); i += 4) {
         opaque[i] = 255;
     }
-    return stbi_write_png(path.c_str(), width, height, 4, opaque.data(), width * 4) != 0;
+    // Encoded in memory, so that a failed write or close (a full disk) is seen.
+    std::vector<char> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<const char*>(data);
+        static_cast<std::vector<char>*>(context)->insert(static_cast<std::vector<char>*>(context)->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, opaque.data(), width * 4) == 0) {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    return !out.fail();
 }
 
 std::optional<Image> loadImage(const std::string& path)

@@ -32,6 +32,13 @@ struct AssetRef {
     bool operator==(const AssetRef&) const = default;
 };
 
+// A JSON number that a float holds without becoming infinite; false for anything else.
+bool jsonFloat(const nlohmann::json& j, float& out);
+// A JSON whole number that fits an int; false for anything else.
+bool jsonInt(const nlohmann::json& j, int& out);
+// A quaternion [x, y, z, w] of finite numbers and a length that can be normalised.
+bool jsonQuaternion(const nlohmann::json& j, Quat& out);
+
 // How a field type reads from JSON, converts to and from Value, and what kind it is.
 template <class T, class Enable = void>
 struct FieldTraits;

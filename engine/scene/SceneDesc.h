@@ -54,7 +54,7 @@ struct Parsed {
 Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir);
 // Reads a template file: one object, the root of the copies made from it.
 Parsed<ObjectDesc> parseTemplate(const std::string& name, const std::filesystem::path& templatesDir);
-// The whole text of a file, or nullopt when it cannot be read.
-std::optional<std::string> readTextFile(const std::filesystem::path& path);
+// The whole text of a file, or nullopt when it cannot be read or is longer than `limit` bytes.
+std::optional<std::string> readTextFile(const std::filesystem::path& path, size_t limit = 64 * 1024 * 1024);
 
 } // namespace eng

@@ -1,8 +1,13 @@
 #include "engine/scene/SceneDesc.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include "engine/scene/FieldTraits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace eng {
 
@@ -30,6 +35,62 @@ std::string lineColumn(const std::string& text, size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Arrays and objects nested deeper than this are refused before the JSON is parsed.
+constexpr int maxNesting = 256;
+
+// Finds what the JSON parser would not survive or would silently bend: nesting deeper than
+// maxNesting, and numbers beyond a double's range. Returns the message with its line and column.
+std::optional<std::string> scanText(const std::string& text)
+{
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                i += text[i] == '\\' ? 1 : 0;
+            }
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = std::min(text.find('\n', i), text.size());
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = std::min(text.find("*/", i + 2), text.size()) + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting) {
+                return lineColumn(text, i) + ": nested deeper than " + std::to_string(maxNesting) + " levels";
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < text.size() && text[end] != '\0' && std::strchr("+-.eE0123456789", text[end])) {
+                ++end;
+            }
+            const std::string number = text.substr(i, end - i);
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr))) {
+                return lineColumn(text, i) + ": the number " + number.substr(0, 40) + " is out of range";
+            }
+            i = end - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Parses JSON text; the message names the line and column of what is wrong.
+std::optional<json> parseJson(const std::string& text, std::string& error)
+{
+    if (auto problem = scanText(text)) {
+        error = *problem;
+        return std::nullopt;
+    }
+    try {
+        return json::parse(text, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        error = lineColumn(text, e.byte) + ": malformed JSON (" + e.what() + ")";
+    } catch (const json::exception& e) {
+        error = std::string("malformed JSON (") + e.what() + ")";
+    }
+    return std::nullopt;
+}
+
 class Reader {
 public:
     Reader(std::string file, std::filesystem::path templatesDir) : file_(std::move(file)), templatesDir_(std::move(templatesDir)) {}
@@ -41,10 +102,11 @@ public:
 
     Vec3 readVec3(const json& j, const std::string& where) const
     {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-            fail(where, "expected three numbers [x, y, z]");
+        Vec3 v;
+        if (!j.is_array() || j.size() != 3 || !jsonFloat(j[0], v.x) || !jsonFloat(j[1], v.y) || !jsonFloat(j[2], v.z)) {
+            fail(where, "expected three numbers [x, y, z], each within a float's range");
         }
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        return v;
     }
 
     void readComponent(const json& j, const std::string& where, std::vector<ComponentDesc>& out) const
@@ -124,8 +186,9 @@ public:
                 if (!v.is_string()) fail(at, "expected text");
                 desc.tag = v.get<std::string>();
             } else if (key == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) fail(at, "expected a layer from 0 to 31");
-                desc.layer = v.get<int>();
+                int layer = -1;
+                if (!jsonInt(v, layer) || layer < 0 || layer > 31) fail(at, "expected a layer from 0 to 31");
+                desc.layer = layer;
             } else if (key == "active") {
                 if (!v.is_boolean()) fail(at, "expected true or false");
                 desc.active = v.get<bool>();
@@ -134,8 +197,7 @@ public:
             } else if (key == "rotation") {
                 desc.rotation = quatFromEuler(readVec3(v, at));
             } else if (key == "quaternion") {
-                if (!v.is_array() || v.size() != 4) fail(at, "expected four numbers [x, y, z, w]");
-                desc.rotation = glm::normalize(Quat(v[3].get<float>(), v[0].get<float>(), v[1].get<float>(), v[2].get<float>()));
+                if (!jsonQuaternion(v, desc.rotation)) fail(at, "expected four finite numbers [x, y, z, w], not all 0");
             } else if (key == "scale") {
                 desc.scale = readVec3(v, at);
             } else if (key == "components") {
@@ -168,14 +230,13 @@ public:
         if (!text) {
             fail(where, "template '" + name + "' not found (" + path.string() + ")");
         }
-        json j;
-        try {
-            j = json::parse(*text, nullptr, true, true);
-        } catch (const json::parse_error& e) {
-            fail(where, "template file " + path.string() + ": " + lineColumn(*text, e.byte) + ": " + e.what());
+        std::string error;
+        const std::optional<json> j = parseJson(*text, error);
+        if (!j) {
+            fail(where, "template file " + path.string() + ": " + error);
         }
         Reader inner(path.string(), templatesDir_);
-        ObjectDesc desc = inner.readObject(j, "", depth + 1);
+        ObjectDesc desc = inner.readObject(*j, "", depth + 1);
         desc.templateRoot = true;
         return desc;
     }
@@ -187,30 +248,36 @@ private:
 
 } // namespace
 
-std::optional<std::string> readTextFile(const std::filesystem::path& path)
+std::optional<std::string> readTextFile(const std::filesystem::path& path, size_t limit)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > limit) {
+            return std::nullopt;
+        }
+    }
     if (in.bad()) {
         return std::nullopt;
     }
-    return text.str();
+    return text;
 }
 
 Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir)
 {
     Parsed<SceneDesc> result;
-    json j;
-    try {
-        j = json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        result.error = file + ": " + lineColumn(text, e.byte) + ": malformed JSON (" + e.what() + ")";
+    std::string error;
+    const std::optional<json> parsed = parseJson(text, error);
+    if (!parsed) {
+        result.error = file + ": " + error;
         return result;
     }
+    const json& j = *parsed;
     try {
         Reader reader(file, templatesDir);
         if (!j.is_object()) {
@@ -234,7 +301,7 @@ Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, c
         result.value = std::move(scene);
     } catch (const ParseError& e) {
         result.error = e.message;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         result.error = file + ": " + e.what();
     }
     return result;
@@ -248,7 +315,7 @@ Parsed<ObjectDesc> parseTemplate(const std::string& name, const std::filesystem:
         result.value = reader.loadTemplate(name, "", 0);
     } catch (const ParseError& e) {
         result.error = e.message;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         result.error = "template " + name + ": " + e.what();
     }
     return result;

@@ -5,9 +5,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace eng {
 
@@ -15,20 +20,12 @@ namespace {
 
 enum Kind { IntKind = 0, FloatKind = 1 };
 
-// Errors that say nothing about the file itself: another process holds it, or the disk is full.
-bool fileIsFine(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-        return true;
-    default:
-        return false;
-    }
-}
+// Once the log holds this many times the checkpoint size, commits wait (their changes kept in
+// memory) until a checkpoint has finished, so that the log starts again from its beginning.
+constexpr int hardLimitFactor = 2;
+
+// SQLite says the file itself is damaged or is no database at all.
+bool damaged(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
 
 std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
@@ -37,82 +34,232 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, const std::s
     return std::filesystem::path(path.string() + suffix);
 }
 
+// The file as a URI that opens it read-only and ignores its log and lock files.
+std::string immutableUri(const std::filesystem::path& path)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Runs one statement to the end and gives the first column of its first row.
+int query(sqlite3* db, const char* sql, std::string* firstText)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    bool first = true;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (first && firstText) {
+            const unsigned char* text = sqlite3_column_text(raw, 0);
+            *firstText = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        first = false;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(raw);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 } // namespace
+
+StoreSettings defaultStoreSettings() { return StoreSettings{}; }
+
+// A second connection on a thread of its own that copies the log into the file when asked.
+class Store::Checkpointer {
+public:
+    explicit Checkpointer(const std::filesystem::path& file)
+    {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || query(db_, "PRAGMA synchronous=NORMAL", nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        // Without threads (a browser build without them) the checkpoints run on the frame.
+        try {
+            worker_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+
+    ~Checkpointer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+        sqlite3_close(db_);
+    }
+
+    bool running() const { return db_ != nullptr; }
+
+    void request()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    // Held while a checkpoint runs, so that one on the frame waits for the worker's.
+    std::mutex& busy() { return busy_; }
+
+    // The last checkpoint's SQLite result code.
+    int lastCode() const { return lastCode_; }
+    // Checkpoints started and finished so far; they run one after the other.
+    unsigned started() const { return started_; }
+    unsigned completed() const { return completed_; }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stop_; });
+            if (stop_) {
+                return;
+            }
+            wanted_ = false;
+            lock.unlock();
+            {
+                std::lock_guard<std::mutex> running(busy_);
+                ++started_;
+                lastCode_ = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
+            ++completed_;
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::mutex busy_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    std::atomic<int> lastCode_{SQLITE_OK};
+    std::atomic<unsigned> started_{0};
+    std::atomic<unsigned> completed_{0};
+};
 
 void Store::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-Store::Store(const std::filesystem::path& dir, Log& log) : log_(log), file_(dir / "progress.db")
+Store::Store(const std::filesystem::path& dir, Log& log, StoreSettings settings)
+    : log_(log), settings_(settings), dir_(dir), file_(dir / "progress.db")
 {
-    std::error_code ec;
-    if (!dir.empty()) {
-        std::filesystem::create_directories(dir, ec);
-    }
-    if (ec) {
-        log_.error("store: cannot create the data folder " + quoted(dir) + " (" + ec.message()
-                   + "); progress is kept in memory only");
-        return;
-    }
-
-    std::string problem;
-    OpenResult result = open(problem);
-    if (result == OpenResult::BadFile && std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
-        std::filesystem::path movedTo;
-        std::string moveProblem;
-        if (!moveAside(movedTo, moveProblem)) {
-            log_.error("store: " + quoted(file_) + " is unreadable (" + problem + ") and cannot be moved aside ("
-                       + moveProblem + "); progress is kept in memory only");
-            return;
-        }
-        log_.error("store: " + quoted(file_) + " is unreadable (" + problem + "); moved it to " + quoted(movedTo)
-                   + " and starting with empty progress");
-        result = open(problem);
-    }
-    if (result != OpenResult::Ok) {
-        log_.error("store: cannot open " + quoted(file_) + " (" + problem + "); progress is kept in memory only");
-    }
+    attach(true);
 }
 
 Store::~Store()
 {
+    checkpointer_.reset();
+    // A file that could not be opened gets one last try.
+    commitsUntilReopen_ = 1;
     commit();
-    checkpoint();
+    if (db_) {
+        checkpoint();
+    }
+    if (hasPending()) {
+        log_.error("store: " + std::to_string(pending_.size()) + " changed keys could not be saved to " + quoted(file_));
+    }
     close();
 }
 
-Store::OpenResult Store::open(std::string& problem)
+bool Store::attach(bool starting)
 {
+    commitsUntilReopen_ = settings_.reopenInterval;
+    std::error_code ec;
+    if (!dir_.empty()) {
+        std::filesystem::create_directories(dir_, ec);
+    }
+    if (ec) {
+        if (starting) {
+            log_.error("store: cannot create the data folder " + quoted(dir_) + " (" + ec.message()
+                       + "); progress is kept in memory and saving is retried");
+        }
+        return false;
+    }
+
+    std::string problem;
+    Rows rows;
+    OpenResult result = open(problem, rows);
+    if (result == OpenResult::BadFile) {
+        std::filesystem::path movedTo;
+        std::string moveProblem;
+        if (!moveAside(movedTo, moveProblem)) {
+            log_.error("store: " + quoted(file_) + " is damaged (" + problem + ") and cannot be moved aside ("
+                       + moveProblem + "); progress is kept in memory and saving is retried");
+            return false;
+        }
+        log_.error("store: " + quoted(file_) + " is damaged (" + problem + "); moved it to " + quoted(movedTo)
+                   + " and starting with empty progress");
+        result = open(problem, rows);
+    }
+    if (result != OpenResult::Ok) {
+        if (starting) {
+            const bool read = loadReadOnly(rows);
+            values_ = std::move(rows);
+            log_.error("store: cannot open " + quoted(file_) + " for writing (" + problem + "); "
+                       + (read ? "its progress was read, " : "")
+                       + "progress is kept in memory and saving is retried");
+        }
+        return false;
+    }
+
+    Rows merged = clearPending_ ? Rows() : std::move(rows);
+    for (const auto& [key, value] : pending_) {
+        merged.insert_or_assign(key, value);
+    }
+    values_ = std::move(merged);
+    if (!starting) {
+        log_.info("store: writing to " + quoted(file_) + " again");
+    }
+    if (settings_.backgroundCheckpoints) {
+        checkpointer_ = std::make_unique<Checkpointer>(file_);
+        if (!checkpointer_->running()) {
+            checkpointer_.reset();
+        }
+    }
+    return true;
+}
+
+Store::OpenResult Store::open(std::string& problem, Rows& rows)
+{
+    rows.clear();
     int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    OpenResult failure = OpenResult::Unavailable;
     auto fail = [&](int failCode) {
-        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(failCode);
+        problem = db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(failCode);
         close();
-        return fileIsFine(failCode) ? OpenResult::Unavailable : OpenResult::BadFile;
+        return failure;
     };
     if (code != SQLITE_OK) {
         return fail(code);
     }
     sqlite3_busy_timeout(db_, 250);
-    // A file that fails the checks below is moved aside exactly as found.
+    // Nothing is written before the file has passed its checks, so a damaged one is moved aside as found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    // Runs one statement to the end and gives the first column of its first row.
-    auto query = [&](const char* sql, std::string* firstText) {
-        sqlite3_stmt* raw = nullptr;
-        int rc = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
-        Statement statement(raw);
-        bool first = true;
-        while (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            if (first && firstText) {
-                const unsigned char* text = sqlite3_column_text(raw, 0);
-                *firstText = text ? reinterpret_cast<const char*>(text) : "";
-            }
-            first = false;
-            rc = SQLITE_OK;
-        }
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    };
-
     std::string check;
-    if ((code = query("PRAGMA quick_check", &check)) != SQLITE_OK) {
+    if ((code = query(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) {
+        failure = damaged(code) ? OpenResult::BadFile : OpenResult::Unavailable;
         return fail(code);
     }
     if (check != "ok") {
@@ -121,12 +268,27 @@ Store::OpenResult Store::open(std::string& problem)
         close();
         return OpenResult::BadFile;
     }
+    std::string tables;
+    if ((code = query(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", &tables)) != SQLITE_OK) {
+        return fail(code);
+    }
+    if (tables != "0" && (code = load(db_, rows)) != SQLITE_OK) {
+        // A table of the wrong shape is no store of ours; an I/O error says nothing about the file.
+        failure = damaged(code) || code == SQLITE_ERROR ? OpenResult::BadFile : OpenResult::Unavailable;
+        rows.clear();
+        return fail(code);
+    }
+
     std::string mode;
-    if ((code = query("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK
-        || (code = query("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK
-        || (code = query("PRAGMA wal_autocheckpoint=0", nullptr)) != SQLITE_OK
-        || (code = query("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-                         " WITHOUT ROWID",
+    const std::string sizeLimit = "PRAGMA journal_size_limit="
+                                  + std::to_string(static_cast<long long>(settings_.checkpointPages) * 2 * 4096);
+    if ((code = query(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK
+        || (code = query(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK
+        || (code = query(db_, "PRAGMA wal_autocheckpoint=0", nullptr)) != SQLITE_OK
+        || (code = query(db_, sizeLimit.c_str(), nullptr)) != SQLITE_OK
+        || (code = query(db_,
+                "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+                " WITHOUT ROWID",
                 nullptr))
             != SQLITE_OK) {
         return fail(code);
@@ -142,42 +304,80 @@ Store::OpenResult Store::open(std::string& problem)
         statement.reset(raw);
         return rc;
     };
-    Statement load;
     if ((code = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK || (code = prepare("COMMIT", commit_)) != SQLITE_OK
         || (code = prepare("ROLLBACK", rollback_)) != SQLITE_OK
         || (code = prepare("INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)", upsert_)) != SQLITE_OK
-        || (code = prepare("DELETE FROM kv", clear_)) != SQLITE_OK
-        || (code = prepare("SELECT key, kind, value FROM kv", load)) != SQLITE_OK) {
+        || (code = prepare("DELETE FROM kv", clear_)) != SQLITE_OK) {
         return fail(code);
     }
+    sqlite3_wal_hook(db_, &Store::walHook, this);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A frame never waits for another process: a commit that finds the file locked is retried next frame.
+    sqlite3_busy_timeout(db_, 0);
+    return OpenResult::Ok;
+}
 
-    while ((code = sqlite3_step(load.get())) == SQLITE_ROW) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
-        std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(load.get(), 0)));
-        switch (sqlite3_column_int(load.get(), 1)) {
-        case IntKind:
-            values_.insert_or_assign(std::move(key), Value(std::in_place_type<int>, sqlite3_column_int(load.get(), 2)));
+int Store::load(sqlite3* db, Rows& rows)
+{
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &raw, nullptr);
+    Statement statement(raw);
+    while (code == SQLITE_OK && (code = sqlite3_step(raw)) == SQLITE_ROW) {
+        code = SQLITE_OK;
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+        switch (sqlite3_column_int(raw, 1)) {
+        case IntKind: {
+            const sqlite3_int64 value = sqlite3_column_int64(raw, 2);
+            if (sqlite3_column_type(raw, 2) != SQLITE_INTEGER || value < std::numeric_limits<int>::min()
+                || value > std::numeric_limits<int>::max()) {
+                const unsigned char* shown = sqlite3_column_text(raw, 2);
+                log_.error("store: the int key '" + key + "' holds " + (shown ? reinterpret_cast<const char*>(shown) : "NULL")
+                           + ", which is not a 32-bit int; it reads as the default");
+                break;
+            }
+            rows.insert_or_assign(std::move(key), Value(std::in_place_type<int>, static_cast<int>(value)));
             break;
+        }
         case FloatKind:
             // SQLite keeps a NaN as NULL.
-            values_.insert_or_assign(std::move(key),
-                Value(std::in_place_type<float>, sqlite3_column_type(load.get(), 2) == SQLITE_NULL
+            rows.insert_or_assign(std::move(key),
+                Value(std::in_place_type<float>, sqlite3_column_type(raw, 2) == SQLITE_NULL
                                                      ? std::numeric_limits<float>::quiet_NaN()
-                                                     : static_cast<float>(sqlite3_column_double(load.get(), 2))));
+                                                     : static_cast<float>(sqlite3_column_double(raw, 2))));
             break;
         default:
             break;
         }
     }
-    if (code != SQLITE_DONE) {
-        values_.clear();
-        load.reset();
-        return fail(code);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+bool Store::loadReadOnly(Rows& rows)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_, ec)) {
+        return false;
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // A frame never waits for another process: a commit that finds the file locked is retried next frame.
-    sqlite3_busy_timeout(db_, 0);
-    return OpenResult::Ok;
+    // Read-only first, so that a log the file still has is read; then the main file alone.
+    for (const std::string& name : {file_.string(), immutableUri(file_)}) {
+        sqlite3* db = nullptr;
+        rows.clear();
+        int code = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::string tables;
+        if (code == SQLITE_OK) {
+            code = query(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'kv'", &tables);
+        }
+        if (code == SQLITE_OK && tables != "0") {
+            code = load(db, rows);
+        }
+        sqlite3_close(db);
+        if (code == SQLITE_OK) {
+            return true;
+        }
+    }
+    rows.clear();
+    return false;
 }
 
 void Store::close()
@@ -224,6 +424,14 @@ bool Store::run(sqlite3_stmt* statement)
     return code == SQLITE_DONE;
 }
 
+int Store::walHook(void* store, sqlite3*, const char*, int pages)
+{
+    Store& self = *static_cast<Store*>(store);
+    self.checkpointWanted_ = self.checkpointWanted_ || pages >= self.settings_.checkpointPages;
+    self.logPages_ = pages;
+    return SQLITE_OK;
+}
+
 bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 int Store::getInt(const std::string& key, int defaultValue) const
@@ -256,22 +464,31 @@ void Store::setFloat(const std::string& key, float value) { set(key, Value(std::
 void Store::set(const std::string& key, Value value)
 {
     values_.insert_or_assign(key, value);
-    if (db_) {
-        pending_.insert_or_assign(key, value);
-    }
+    pending_.insert_or_assign(key, value);
 }
 
 void Store::deleteAll()
 {
     values_.clear();
     pending_.clear();
-    clearPending_ = db_ != nullptr;
+    clearPending_ = true;
 }
 
 void Store::commit()
 {
-    if (!db_ || (!clearPending_ && pending_.empty())) {
+    if (!clearPending_ && pending_.empty()) {
         return;
+    }
+    if (!db_ && (--commitsUntilReopen_ > 0 || !attach(false))) {
+        return;
+    }
+    // The log is at its bound: the changes wait in memory until a checkpoint that started after this
+    // commit has finished, so that it copied the whole log and the next commit starts it again.
+    if (checkpointer_ && logAtLimit_) {
+        if (checkpointer_->completed() <= waitingFor_) {
+            return;
+        }
+        logAtLimit_ = false;
     }
     bool ok = run(begin_.get()) && (!clearPending_ || run(clear_.get()));
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
@@ -297,14 +514,33 @@ void Store::commit()
         if (!sqlite3_get_autocommit(db_)) {
             run(rollback_.get());
         }
+        // A checkpoint lets the log start again from its beginning, which may be all the room there is.
+        if (--commitsUntilReopen_ <= 0) {
+            commitsUntilReopen_ = settings_.reopenInterval;
+            checkpointWanted_ = true;
+        }
+    } else {
+        if (commitFailing_) {
+            log_.info("store: writing to " + quoted(file_) + " again");
+            commitFailing_ = false;
+        }
+        pending_.clear();
+        clearPending_ = false;
+    }
+    if (!checkpointWanted_) {
         return;
     }
-    if (commitFailing_) {
-        log_.info("store: writing to " + quoted(file_) + " again");
-        commitFailing_ = false;
+    checkpointWanted_ = false;
+    if (!checkpointer_) {
+        checkpoint();
+        return;
     }
-    pending_.clear();
-    clearPending_ = false;
+    if (logPages_ >= settings_.checkpointPages * hardLimitFactor) {
+        logAtLimit_ = true;
+        waitingFor_ = checkpointer_->started();
+    }
+    checkpointer_->request();
+    reportCheckpoint(checkpointer_->lastCode());
 }
 
 void Store::checkpoint()
@@ -312,9 +548,23 @@ void Store::checkpoint()
     if (!db_) {
         return;
     }
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
-        log_.error("store: checkpoint of " + quoted(file_) + " failed (" + sqlite3_errmsg(db_) + ")");
+    std::unique_lock<std::mutex> worker;
+    if (checkpointer_) {
+        worker = std::unique_lock<std::mutex>(checkpointer_->busy());
     }
+    reportCheckpoint(sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+}
+
+void Store::reportCheckpoint(int code)
+{
+    // Busy: another connection was checkpointing or writing; the next checkpoint goes on from there.
+    if (code == SQLITE_BUSY) {
+        return;
+    }
+    if (code != SQLITE_OK && !checkpointFailing_) {
+        log_.error("store: checkpoint of " + quoted(file_) + " failed (" + sqlite3_errstr(code) + ")");
+    }
+    checkpointFailing_ = code != SQLITE_OK;
 }
 
 std::filesystem::path Store::dataDir(const std::filesystem::path& commandLineDir, const DataPlace& place)

@@ -13,16 +13,29 @@ namespace eng {
 
 class Log;
 
+// How the store keeps its write-ahead log short.
+struct StoreSettings {
+    // A checkpoint starts once the log holds this many pages (4 KiB each).
+    int checkpointPages = 64;
+    // Checkpoints run on a worker thread with a connection of its own; off: on the frame that commits.
+    bool backgroundCheckpoints = true;
+    // Commits between attempts to reopen a file that could not be opened.
+    int reopenInterval = 60;
+};
+
+StoreSettings defaultStoreSettings();
+
 // The player's saved progress: ints and floats under string keys, cached in memory and kept in an
 // SQLite file. Writes are seen by reads at once and reach the file in one transaction per commit().
 class Store {
 public:
     using Value = std::variant<int, float>;
 
-    // Opens or creates dir/"progress.db". A corrupt or unreadable file is moved aside to
+    // Opens or creates dir/"progress.db". A file that is not a database or is corrupt is moved aside to
     // "progress.db.corrupt-N" (with its -wal and -shm files), logged, and the store starts empty.
-    // When no file can be used at all the store keeps its values in memory only.
-    Store(const std::filesystem::path& dir, Log& log);
+    // When the file cannot be written (disk full, read-only, in the way) the store loads what it can
+    // read, keeps its values in memory and retries.
+    Store(const std::filesystem::path& dir, Log& log, StoreSettings settings = defaultStoreSettings());
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -37,13 +50,21 @@ public:
     // Empties the store; the file follows at the next commit.
     void deleteAll();
 
-    // Writes everything set since the last commit in one transaction; does nothing when nothing was set.
+    // Writes everything set since the last commit in one transaction; does nothing when nothing was
+    // set. While the write-ahead log is at its bound and the worker is still checkpointing, the
+    // changes stay pending (in memory, seen by reads) for a later frame's commit.
     void commit();
-    // Copies the write-ahead log into the database file; the log is then written again from its start.
+    // Copies the write-ahead log into the database file (on the worker when there is one); the log is
+    // then written again from its start.
     void checkpoint();
 
     const std::filesystem::path& file() const { return file_; }
+    // No file is open: values are kept in memory and the file is retried every few commits.
     bool inMemoryOnly() const { return db_ == nullptr; }
+    // Progress set so far has not reached the file and cannot right now.
+    bool cannotSave() const { return inMemoryOnly() || commitFailing_; }
+    // Changes made since the last commit that reached the file.
+    bool hasPending() const { return clearPending_ || !pending_.empty(); }
 
     // Where a game keeps its data: its folder's name under the user's data folder, and the
     // environment variable that may name another folder.
@@ -61,16 +82,28 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
+    class Checkpointer;
+    using Rows = std::unordered_map<std::string, Value>;
+
     enum class OpenResult { Ok, BadFile, Unavailable };
-    OpenResult open(std::string& problem);
+    // Tries to open the file for writing; false leaves the store in memory only.
+    bool attach(bool starting);
+    OpenResult open(std::string& problem, Rows& rows);
+    int load(sqlite3* db, Rows& rows);
+    bool loadReadOnly(Rows& rows);
     void close();
     bool moveAside(std::filesystem::path& movedTo, std::string& problem);
     bool run(sqlite3_stmt* statement);
     void set(const std::string& key, Value value);
+    void reportCheckpoint(int code);
+    static int walHook(void* store, sqlite3* db, const char* name, int pages);
 
     Log& log_;
+    StoreSettings settings_;
+    std::filesystem::path dir_;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer_;
     Statement begin_;
     Statement commit_;
     Statement rollback_;
@@ -80,6 +113,12 @@ private:
     std::unordered_map<std::string, Value> pending_;
     bool clearPending_ = false;
     bool commitFailing_ = false;
+    bool checkpointWanted_ = false;
+    bool checkpointFailing_ = false;
+    bool logAtLimit_ = false;
+    unsigned waitingFor_ = 0;
+    int logPages_ = 0;
+    int commitsUntilReopen_ = 0;
 };
 
 } // namespace eng

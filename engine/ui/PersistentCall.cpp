@@ -62,8 +62,11 @@ void FieldTraits<PersistentCall>::load(PersistentCall& out, const nlohmann::json
             }
             (key == "component" ? out.component : out.method) = v.get<std::string>();
         } else if (key == "arg") {
-            if (v.is_number_integer()) {
-                out.argument = v.get<int>();
+            int whole = 0;
+            if (v.is_number_integer() && !jsonInt(v, whole)) {
+                ctx.fail("call arg: the whole number does not fit an int");
+            } else if (v.is_number_integer()) {
+                out.argument = whole;
             } else if (v.is_number()) {
                 out.argument = v.get<double>();
             } else if (v.is_string()) {

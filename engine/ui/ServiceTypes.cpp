@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/SaveNotice.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/Environment.h"
@@ -60,6 +61,7 @@ void installServiceSystems(Engine& engine)
     AudioSettings audio = defaultAudioSettings();
     audio.clipList = engine.settings().scenesDir / "clips.json";
     engine.addSystem(std::make_unique<AudioSystem>(audio));
+    engine.addSystem(std::make_unique<SaveNotice>());
 }
 
 } // namespace eng

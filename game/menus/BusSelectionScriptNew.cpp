@@ -67,10 +67,17 @@ void BusSelectionScriptNew::start()
     showOnly(1);
 }
 
+bool BusSelectionScriptNew::dialogOpen() const
+{
+    return (BuyDialog && BuyDialog->activeInHierarchy()) || (NotEnoughCashDialog && NotEnoughCashDialog->activeInHierarchy());
+}
+
 void BusSelectionScriptNew::update()
 {
-    leftButton->setActive(currentBus != 1);
-    rightButton->setActive(currentBus != kCharacterCount);
+    // The arrows stay hidden while a dialog is up.
+    const bool open = dialogOpen();
+    leftButton->setActive(!open && currentBus != 1);
+    rightButton->setActive(!open && currentBus != kCharacterCount);
 }
 
 void BusSelectionScriptNew::BusStatus(int busNumber)
@@ -120,6 +127,9 @@ void BusSelectionScriptNew::ShowLockedButtons()
 
 void BusSelectionScriptNew::LeftButtonClicked()
 {
+    if (dialogOpen() || currentBus <= 1) {
+        return;
+    }
     playButtonClick(engine());
     showOnly(currentBus - 1);
     currentBus -= 1;
@@ -128,6 +138,9 @@ void BusSelectionScriptNew::LeftButtonClicked()
 
 void BusSelectionScriptNew::RightButtonClicked()
 {
+    if (dialogOpen() || currentBus >= kCharacterCount) {
+        return;
+    }
     playButtonClick(engine());
     showOnly(currentBus + 1);
     currentBus += 1;
@@ -153,7 +166,7 @@ void BusSelectionScriptNew::YesButtonClickedBuyDialog()
     rightButton->setActive(true);
     eng::Store& store = engine().store();
     keys::busStatus(currentBus).write(store, 1);
-    const int balance = keys::UserCash.read(store) - priceOf(currentBus);
+    const int balance = savedSum(engine(), keys::UserCash, keys::UserCash.read(store), -priceOf(currentBus));
     keys::UserCash.write(store, balance);
     cashText->setText(std::to_string(balance));
 }
@@ -198,7 +211,7 @@ void BusSelectionScriptNew::VideoButtonClicked() { playButtonClick(engine()); }
 void BusSelectionScriptNew::GiveReward()
 {
     eng::Store& store = engine().store();
-    const int balance = keys::UserCash.read(store) + kRewardCash;
+    const int balance = savedSum(engine(), keys::UserCash, keys::UserCash.read(store), kRewardCash);
     keys::UserCash.write(store, balance);
     cashText->setText(std::to_string(balance));
 }

@@ -73,6 +73,8 @@ private:
     int priceOf(int busNumber) const;
     // Shows character n alone.
     void showOnly(int busNumber);
+    // The buy or the not-enough-cash dialog is up.
+    bool dialogOpen() const;
 };
 
 } // namespace game

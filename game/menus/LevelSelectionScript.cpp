@@ -53,7 +53,7 @@ void LevelSelectionScript::LevelButtonClicked(int level)
 {
     playButtonClick(engine());
     eng::Store& store = engine().store();
-    keys::CurrentLevel.write(store, level + 1);
+    keys::CurrentLevel.write(store, savedSum(engine(), keys::CurrentLevel, level, 1));
     currentlevel = keys::CurrentLevel.read(store);
     loading->setActive(true);
     startRoutine(loadAsync2());

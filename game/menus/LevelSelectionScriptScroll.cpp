@@ -19,7 +19,7 @@ void LevelSelectionScriptScroll::start() { engine().setTimeScale(1.0f); }
 void LevelSelectionScriptScroll::LevelButtonClicked(int level)
 {
     playButtonClick(engine());
-    keys::CurrentLevel.write(engine().store(), level + 1);
+    keys::CurrentLevel.write(engine().store(), savedSum(engine(), keys::CurrentLevel, level, 1));
     eng::Object* picture = engine().find("Loading");
     eng::Ref<eng::Image> loadingImage(picture ? picture->getComponent<eng::Image>() : nullptr);
     loadingImage.setFieldName("Loading");

@@ -43,7 +43,7 @@ void MainMenuScriptNew::start()
     if (openings % kRateDialogEvery == 0 && rated == 0) {
         ShowRateDialog();
     }
-    keys::ShowRateDialog.write(store, openings + 1);
+    keys::ShowRateDialog.write(store, savedSum(engine(), keys::ShowRateDialog, openings, 1));
 }
 
 void MainMenuScriptNew::update()

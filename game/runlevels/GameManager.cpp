@@ -278,7 +278,7 @@ void GameManager::RestartButton()
 void GameManager::Next()
 {
     eng::Store& store = engine().store();
-    const int next = keys::CurrentLevel.read(store, 1) + 1;
+    const int next = savedSum(engine(), keys::CurrentLevel, keys::CurrentLevel.read(store, 1), 1);
     loading->setActive(true);
     keys::CurrentLevel.write(store, next);
     if (next <= kLastRunLevel) {
@@ -303,9 +303,9 @@ void GameManager::LevelComplete()
     const int unlocked = keys::totalLevels.read(store, 1);
     engine().log().info("TotalLevels = " + std::to_string(unlocked) + " Current Level = " + std::to_string(currentLevel));
     if (currentLevel == unlocked) {
-        keys::totalLevels.write(store, currentLevel + 1);
+        keys::totalLevels.write(store, savedSum(engine(), keys::totalLevels, currentLevel, 1));
     }
-    keys::UserCash.write(store, keys::UserCash.read(store) + kLevelReward);
+    keys::UserCash.write(store, savedSum(engine(), keys::UserCash, keys::UserCash.read(store), kLevelReward));
     levelCompleteEarnigText->setText(std::to_string(kLevelReward));
 }
 

@@ -73,6 +73,11 @@ inline const IntKey ImageName{"ImageName"};
 IntKey busStatus(int character);
 } // namespace keys
 
+// a + b, held at the int range instead of wrapping past it.
+int saturatingAdd(int a, int b);
+// The same for a value about to be written to `key`; a sum that had to be held is logged.
+int savedSum(eng::Engine& engine, const IntKey& key, int a, int b);
+
 // The character a run level shows: "SelectedBus" when it names one of the level's `characterCount`
 // characters, else character 1, with a log line saying why (the key is left as it is).
 int readSelectedCharacter(eng::Engine& engine, int characterCount);

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -225,31 +228,44 @@ TEST_F(StoreTest, DeleteAllReachesTheFileWithTheWritesAfterIt)
     EXPECT_EQ(other.rows("SELECT count(*) FROM kv"), std::vector<std::string>{"0"});
 }
 
-TEST_F(StoreTest, OnlyCheckpointCopiesTheWriteAheadLogIntoTheDatabase)
+TEST_F(StoreTest, WriteAheadLogStaysBoundedAndCheckpointCopiesItIntoTheDatabase)
 {
     // The database file alone, without its log, as a copy elsewhere.
     const fs::path copy = dir_ / "copy.db";
     auto framesInDatabaseFile = [&] {
         fs::copy_file(file(), copy, fs::copy_options::overwrite_existing);
         SqliteFile alone(copy);
-        return alone.rows("SELECT value FROM kv");
+        return alone.rows("SELECT value FROM kv WHERE key = 'frame'");
     };
 
-    Store store(dir_, log_);
-    // SQLite on its own would have checkpointed and restarted the log at 1000 pages.
-    constexpr int frames = 2000;
-    for (int frame = 0; frame < frames; ++frame) {
-        store.setInt("frame", frame);
-        store.commit();
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "checkpoints on the worker" : "checkpoints on the frame");
+        eng::StoreSettings settings = eng::defaultStoreSettings();
+        settings.backgroundCheckpoints = background;
+        Store store(dir_, log_, settings);
+        // The frame's limit: twice the checkpoint size, and one frame's pages.
+        const uintmax_t bound = (2u * static_cast<uintmax_t>(settings.checkpointPages) + 8u) * (4096u + 24u);
+        uintmax_t peak = 0;
+        constexpr int frames = 3000;
+        for (int frame = 0; frame < frames; ++frame) {
+            store.setInt("frame", frame);
+            store.setFloat("Time", static_cast<float>(frame) / 60.0f);
+            store.commit();
+            peak = std::max(peak, fs::file_size(withSuffix(file(), "-wal")));
+        }
+        EXPECT_LE(peak, bound);
+        // The last frames may wait for the worker's checkpoint.
+        for (int wait = 0; store.hasPending() && wait < 2000; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            store.commit();
+        }
+        EXPECT_FALSE(store.hasPending());
+        store.checkpoint();
+        EXPECT_EQ(framesInDatabaseFile(), std::vector<std::string>{std::to_string(frames - 1)});
+        SqliteFile other(file());
+        EXPECT_EQ(other.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     }
-    EXPECT_GT(fs::file_size(withSuffix(file(), "-wal")), 1500u * 4096u);
-    EXPECT_EQ(framesInDatabaseFile(), std::vector<std::string>{"error: no such table: kv"});
-
-    store.checkpoint();
-    EXPECT_EQ(framesInDatabaseFile(), std::vector<std::string>{std::to_string(frames - 1)});
-    SqliteFile other(file());
-    EXPECT_EQ(other.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
 }
 
 TEST_F(StoreTest, CommitThatFindsTheFileLockedKeepsItsWritesForTheNextFrame)
@@ -272,7 +288,7 @@ TEST_F(StoreTest, CommitThatFindsTheFileLockedKeepsItsWritesForTheNextFrame)
     EXPECT_EQ(other.rows("SELECT key FROM kv ORDER BY key"), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(StoreTest, UnusableFileIsMovedAsideIntactAndTheStoreStartsEmpty)
+TEST_F(StoreTest, DamagedFileIsMovedAsideIntactAndTheStoreStartsEmpty)
 {
     struct BadFile {
         std::string name;
@@ -308,12 +324,6 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideIntactAndTheStoreStartsEmpty)
             true, "file is not a database"},
         {"damaged table root", damaged(500, 4096, std::string(4096, '\xa5')), false, "malformed"},
         {"damaged cells", damaged(5000, 10 * 4096 + 100, std::string(400, '\x07')), false, "*** in database main *** "},
-        {"directory",
-            [](const fs::path& file) {
-                fs::create_directory(file);
-                writeFile(file / "inside", "keep me");
-            },
-            false, "unable to open"},
     };
 
     for (const BadFile& bad : cases) {
@@ -326,7 +336,7 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideIntactAndTheStoreStartsEmpty)
         writeFile(dir / "progress.db.corrupt-1", "an earlier one");
         writeFile(dir / "progress.db.corrupt-2-shm", "an earlier one");
         const fs::path movedTo = dir / "progress.db.corrupt-3";
-        const std::string bytes = fs::is_directory(badFile) ? slurp(badFile / "inside") : slurp(badFile);
+        const std::string bytes = slurp(badFile);
         const std::string walBytes = slurp(withSuffix(badFile, "-wal"));
         log_.clear();
         {
@@ -339,7 +349,7 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideIntactAndTheStoreStartsEmpty)
             EXPECT_FALSE(store.inMemoryOnly());
             EXPECT_FALSE(store.hasKey("key 1"));
 
-            EXPECT_TRUE((fs::is_directory(movedTo) ? slurp(movedTo / "inside") : slurp(movedTo)) == bytes);
+            EXPECT_TRUE(slurp(movedTo) == bytes);
             if (bad.sideFiles) {
                 EXPECT_TRUE(slurp(withSuffix(movedTo, "-wal")) == walBytes);
                 // SQLite rebuilds its shared-memory index on open, so only its move is checked.
@@ -363,7 +373,7 @@ TEST_F(StoreTest, KeepsValuesInMemoryWhenTheFolderCannotBeMade)
     EXPECT_EQ(store.file(), blocker / "data" / "progress.db");
     ASSERT_EQ(log_.lines().size(), 1u);
     EXPECT_NE(log_.lines()[0].find(blocker.string()), std::string::npos) << log_.lines()[0];
-    EXPECT_NE(log_.lines()[0].find("memory only"), std::string::npos) << log_.lines()[0];
+    EXPECT_NE(log_.lines()[0].find("kept in memory"), std::string::npos) << log_.lines()[0];
 
     store.setInt("a", 1);
     store.commit();
@@ -440,7 +450,8 @@ Store::Value frameValue(int frame, int i)
         }
         store.setInt("last frame", frame);
         store.commit();
-        if (write(reportFd, &frame, sizeof frame) != sizeof frame) {
+        // A frame that waits for a checkpoint is reported with the commit that writes it.
+        if (!store.hasPending() && write(reportFd, &frame, sizeof frame) != sizeof frame) {
             _exit(1);
         }
         if (frame % 64 == 0) {

@@ -43,6 +43,8 @@ TEST(RenderImage, SavingRefusesMissingPixelsAndUnwritablePaths)
     EXPECT_FALSE(savePng(::testing::TempDir() + "short.png", source.rgba, 5, 4));
     EXPECT_FALSE(savePng(::testing::TempDir() + "empty.png", {}, 0, 0));
     EXPECT_FALSE(savePng("/nonexistent/folder/x.png", source.rgba, 4, 4));
+    // A full disk: the bytes cannot be written.
+    EXPECT_FALSE(savePng("/dev/full", source.rgba, 4, 4));
     EXPECT_FALSE(loadImage("/nonexistent/folder/x.png").has_value());
 }
 
