@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/Engine.h"
 
 #include <algorithm>
 
