@@ -208,9 +208,15 @@ private:
     void runStarts();
     void runPhysicsSteps();
     void runUpdates();
-    // The scene's components as the moment loop starts: one list reused every loop, so that
-    // components added or destroyed during the loop neither move nor free what it walks.
-    const std::vector<Component*>& takeSnapshot();
+    // Calls `call` on the running components of the moment's list, over a copy of it taken as the
+    // pass starts (one vector reused every pass), so that components added or destroyed during
+    // the pass neither move nor free what it walks.
+    template <class F>
+    void runPass(FrameMoment moment, const char* name, F call);
+    // Switches the component's onEnable mark, and with it its place in the moment lists.
+    void markEnabled(Component& component, bool enabled);
+    // A component enabled during a pass of its moment gets its turn if it comes after the one running.
+    void joinPass(Component& component);
     void resumeRoutines(bool endOfFrame);
     void runInvokes();
     void runLateUpdates();
@@ -246,6 +252,9 @@ private:
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Component*> snapshot_;
+    FrameMoment passMoment_ = FrameMoment::Update;
+    bool inPass_ = false;
+    size_t passIndex_ = 0;
     std::unique_ptr<PendingSync> pendingSync_;
     std::unique_ptr<SceneLoad> asyncLoad_;
     std::map<std::string, Prefab> templates_;

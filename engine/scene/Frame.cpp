@@ -79,11 +79,7 @@ void Engine::runPhysicsSteps()
         ++steps;
         clock_.inFixedStep = true;
         clock_.fixedTime += step;
-        for (Component* c : takeSnapshot()) {
-            if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
-                guarded(*c, "fixedUpdate", [c] { c->fixedUpdate(); });
-            }
-        }
+        runPass(FrameMoment::FixedUpdate, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
         for (auto& s : systems_) {
             s->physicsStep(*this, clock_.fixedDeltaTime);
         }
@@ -94,27 +90,61 @@ void Engine::runPhysicsSteps()
     }
 }
 
-const std::vector<Component*>& Engine::takeSnapshot()
+template <class F>
+void Engine::runPass(FrameMoment moment, const char* name, F call)
 {
-    snapshot_.assign(scene_->components().begin(), scene_->components().end());
-    return snapshot_;
+    snapshot_.clear();
+    scene_->running(moment).copyTo(snapshot_);
+    passMoment_ = moment;
+    inPass_ = true;
+    for (passIndex_ = 0; passIndex_ < snapshot_.size(); ++passIndex_) {
+        Component* c = snapshot_[passIndex_];
+        if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
+            guarded(*c, name, [c, &call] { call(*c); });
+        }
+    }
+    inPass_ = false;
 }
 
 void Engine::runUpdates()
 {
-    for (Component* c : takeSnapshot()) {
-        if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
-            guarded(*c, "update", [c] { c->update(); });
-        }
-    }
+    runPass(FrameMoment::Update, "update", [](Component& c) { c.update(); });
 }
 
 void Engine::runLateUpdates()
 {
-    for (Component* c : takeSnapshot()) {
-        if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
-            guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
+    runPass(FrameMoment::LateUpdate, "lateUpdate", [](Component& c) { c.lateUpdate(); });
+}
+
+void Engine::markEnabled(Component& c, bool enabled)
+{
+    c.enableCalled_ = enabled;
+    Scene& scene = c.object().scene();
+    for (size_t m = 0; m < kFrameMoments; ++m) {
+        if (!c.type().frameMoments[m]) {
+            continue;
         }
+        if (enabled) {
+            scene.running_[m].add(c);
+        } else {
+            scene.running_[m].remove(c);
+        }
+    }
+    if (enabled && inPass_ && &scene == scene_.get() && c.type().frameMoments[static_cast<size_t>(passMoment_)]) {
+        joinPass(c);
+    }
+}
+
+void Engine::joinPass(Component& c)
+{
+    const uint64_t order = c.creationOrder();
+    if (passIndex_ >= snapshot_.size() || order <= snapshot_[passIndex_]->creationOrder()) {
+        return;
+    }
+    const auto it = std::lower_bound(snapshot_.begin() + static_cast<std::ptrdiff_t>(passIndex_) + 1, snapshot_.end(),
+                                     order, [](const Component* a, uint64_t o) { return a->creationOrder() < o; });
+    if (it == snapshot_.end() || *it != &c) {
+        snapshot_.insert(it, &c);
     }
 }
 
@@ -136,7 +166,7 @@ void Engine::activateComponents(Object& object)
             guarded(*c, "awake", [c] { c->awake(); });
         }
         if (h.get() && c->enabled_ && object.activeInHierarchy_ && !c->enableCalled_) {
-            c->enableCalled_ = true;
+            markEnabled(*c, true);
             guarded(*c, "onEnable", [c] { c->onEnable(); });
         }
         if (h.get() && !c->started_) {
@@ -154,7 +184,7 @@ void Engine::deactivateComponents(Object& object)
     for (const Handle<Component>& h : list) {
         Component* c = h.get();
         if (c && c->enableCalled_) {
-            c->enableCalled_ = false;
+            markEnabled(*c, false);
             guarded(*c, "onDisable", [c] { c->onDisable(); });
         }
     }
@@ -184,14 +214,14 @@ void Engine::componentEnabledChanged(Component& c)
             guarded(c, "awake", [&c] { c.awake(); });
         }
         if (!c.enableCalled_ && c.enabled_) {
-            c.enableCalled_ = true;
+            markEnabled(c, true);
             guarded(c, "onEnable", [&c] { c.onEnable(); });
         }
         if (!c.started_) {
             pendingStarts_.emplace_back(&c);
         }
     } else if (c.enableCalled_) {
-        c.enableCalled_ = false;
+        markEnabled(c, false);
         guarded(c, "onDisable", [&c] { c.onDisable(); });
     }
 }

@@ -230,7 +230,7 @@ void Engine::unloadCurrent()
     const std::vector<Component*> all = scene_->components();
     for (Component* c : all) {
         if (c->alive() && c->enableCalled_) {
-            c->enableCalled_ = false;
+            markEnabled(*c, false);
             guarded(*c, "onDisable", [c] { c->onDisable(); });
         }
     }
