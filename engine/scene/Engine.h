@@ -215,7 +215,8 @@ private:
     void runPass(FrameMoment moment, const char* name, F call);
     // Switches the component's onEnable mark, and with it its place in the moment lists.
     void markEnabled(Component& component, bool enabled);
-    // A component enabled during a pass of its moment gets its turn if it comes after the one running.
+    // A started component enabled during a pass of its moment gets its turn if it comes after the
+    // one running.
     void joinPass(Component& component);
     void resumeRoutines(bool endOfFrame);
     void runInvokes();

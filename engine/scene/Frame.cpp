@@ -137,8 +137,9 @@ void Engine::markEnabled(Component& c, bool enabled)
 
 void Engine::joinPass(Component& c)
 {
+    // One not started yet waits for its start next frame whatever its place.
     const uint64_t order = c.creationOrder();
-    if (passIndex_ >= snapshot_.size() || order <= snapshot_[passIndex_]->creationOrder()) {
+    if (!c.started_ || passIndex_ >= snapshot_.size() || order <= snapshot_[passIndex_]->creationOrder()) {
         return;
     }
     const auto it = std::lower_bound(snapshot_.begin() + static_cast<std::ptrdiff_t>(passIndex_) + 1, snapshot_.end(),
