@@ -16,7 +16,6 @@ public:
     void remove(Component& component);
     bool contains(const Component& component) const;
     size_t size() const { return members_; }
-    bool empty() const { return members_ == 0; }
     // Appends the members to `out`, in order.
     void copyTo(std::vector<Component*>& out) const;
 

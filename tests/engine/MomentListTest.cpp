@@ -170,4 +170,39 @@ TEST_F(MomentLists, DisabledAndDestroyedComponentsLeaveTheLists)
     EXPECT_EQ(updatesOfOneFrame(), (Lines{"A:update", "B:update", "D:update"}));
 }
 
+TEST_F(MomentLists, AListKeepsCreationOrderThroughGapsAndRefills)
+{
+    makeActors();
+    for (int i = 0; i < 6; ++i) {
+        actors.push_back(&engine->createObject("E").addComponent<Actor>());
+    }
+    eng::ComponentList list;
+    auto members = [&] {
+        std::vector<eng::Component*> out;
+        list.copyTo(out);
+        return out;
+    };
+    std::vector<eng::Component*> expected;
+    for (int i : {7, 2, 9, 0, 5, 2, 8, 1}) {
+        list.add(*actors[i]);
+    }
+    for (int i : {0, 1, 2, 5, 7, 8, 9}) {
+        expected.push_back(actors[i]);
+    }
+    EXPECT_EQ(members(), expected);
+    EXPECT_EQ(list.size(), 7u);
+    // Removing most of them tidies the gaps away; adding back refills or inserts in order.
+    for (int i : {9, 0, 5, 2, 8, 4}) {
+        list.remove(*actors[i]);
+    }
+    EXPECT_EQ(members(), (std::vector<eng::Component*>{actors[1], actors[7]}));
+    for (int i : {9, 3, 0}) {
+        list.add(*actors[i]);
+    }
+    EXPECT_EQ(members(), (std::vector<eng::Component*>{actors[0], actors[1], actors[3], actors[7], actors[9]}));
+    EXPECT_TRUE(list.contains(*actors[3]));
+    EXPECT_FALSE(list.contains(*actors[2]));
+    EXPECT_EQ(list.size(), 5u);
+}
+
 } // namespace
