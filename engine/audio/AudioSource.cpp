@@ -28,8 +28,19 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t)
 
 void AudioSource::onEnable()
 {
+    if (AudioSystem* system = engine().findSystem<AudioSystem>()) {
+        system->addSource(*this);
+    }
     if (playOnAwake) {
         play();
+    }
+}
+
+void AudioSource::onDisable()
+{
+    stop();
+    if (AudioSystem* system = engine().findSystem<AudioSystem>()) {
+        system->removeSource(*this);
     }
 }
 

@@ -32,8 +32,9 @@ public:
     // The clip's length as it was when the play started.
     float length() const { return length_; }
 
+    // Joins and leaves the audio system's sources.
     void onEnable() override;
-    void onDisable() override { stop(); }
+    void onDisable() override;
 
 private:
     double elapsed() const;

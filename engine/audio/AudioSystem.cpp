@@ -67,15 +67,18 @@ bool AudioSystem::loadClipList(const std::filesystem::path& file, Log& log)
     return true;
 }
 
-void AudioSystem::lateFrame(Engine& engine)
+void AudioSystem::addSource(AudioSource& source) { sources_.add(source); }
+
+void AudioSystem::removeSource(AudioSource& source) { sources_.remove(source); }
+
+void AudioSystem::lateFrame(Engine&)
 {
     std::vector<Voice> next;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Component* c : engine.scene().components()) {
-        auto* source = c->alive() ? dynamic_cast<AudioSource*>(c) : nullptr;
-        if (!source) {
-            continue;
-        }
+    walked_.clear();
+    sources_.copyTo(walked_);
+    for (Component* c : walked_) {
+        auto* source = static_cast<AudioSource*>(c);
         if (!source->isPlaying()) {
             source->stop();
             continue;

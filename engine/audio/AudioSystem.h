@@ -2,6 +2,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipTone.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/scene/ComponentList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 namespace eng {
 
+class AudioSource;
 class Log;
 
 struct AudioSettings {
@@ -42,6 +44,10 @@ public:
     // its ClipTone, scaled by the source's and the global volume. Safe from the audio thread.
     void mix(float* stereoOut, int frames, int sampleRate);
 
+    // The enabled sources on active objects, in scene order (sources join on enable, leave on disable).
+    void addSource(AudioSource& source);
+    void removeSource(AudioSource& source);
+
     // Takes the sources' play state into the voices the mixer plays; a new play starts its tone
     // from the beginning at the next mix.
     void lateFrame(Engine& engine) override;
@@ -61,6 +67,8 @@ private:
     };
 
     AudioSettings settings_;
+    ComponentList sources_;
+    std::vector<Component*> walked_;  // the sources as lateFrame walks them
     std::map<std::string, float> lengths_;
     mutable std::mutex mutex_;  // guards what mix() reads: voices_ and volume_
     std::vector<Voice> voices_;

@@ -40,11 +40,17 @@ public:
 
     HandleTable::Id handleId() const { return id_; }
     // Handles read as empty from now on, though the memory lives until the deferred delete.
-    void invalidateHandles() { HandleTable::remove(id_); }
-    bool alive() const { return HandleTable::get(id_) == this; }
+    void invalidateHandles()
+    {
+        alive_ = false;
+        HandleTable::remove(id_);
+    }
+    // Whether handles still reach it: the table's answer, kept here for the passes' checks.
+    bool alive() const { return alive_; }
 
 private:
     HandleTable::Id id_;
+    bool alive_ = true;
 };
 
 // Generation-checked handle to an Object or a Component (or a subclass of Component).

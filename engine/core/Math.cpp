@@ -1,6 +1,7 @@
 #include "engine/core/Math.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace eng {
@@ -8,6 +9,15 @@ namespace eng {
 Quat quatFromEuler(const Vec3& degrees)
 {
     const Vec3 r = degrees * kDegToRad;
+    // A turn about y alone (no pitch, no roll, under 180 degrees) skips the two identity factors:
+    // the same bits as the product below, zero signs included.
+    if (degrees.x == 0.0f && degrees.z == 0.0f && !std::signbit(degrees.x) && !std::signbit(degrees.z)) {
+        const float s = std::sin(r.y * 0.5f);
+        const float c = std::cos(r.y * 0.5f);
+        if (c > 0.0f) {
+            return Quat(c, 0.0f, 0.0f + s, 0.0f);
+        }
+    }
     const Quat yaw = glm::angleAxis(r.y, axis::up);
     const Quat pitch = glm::angleAxis(r.x, axis::right);
     const Quat roll = glm::angleAxis(r.z, axis::forward);

@@ -1,6 +1,6 @@
 #include "engine/scene/Component.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "engine/core/Value.h"
+#include "engine/scene/FrameMoment.h"
 #include "engine/scene/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -31,6 +33,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Rises with every component made in the process: the scene order of the moment lists.
+    uint64_t creationOrder() const { return order_; }
 
     template <class T>
     T* getComponent() const;
@@ -66,6 +70,7 @@ private:
 
     Object* object_ = nullptr;
     const ComponentType* type_ = nullptr;
+    uint64_t order_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

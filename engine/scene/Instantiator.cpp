@@ -1,6 +1,6 @@
 #include "engine/scene/Instantiator.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "engine/scene/Object.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/Engine.h"
 
 #include <algorithm>
 
@@ -34,6 +34,13 @@ Object& Scene::createObject(std::string name, Object* parent)
     }
     raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
     return *raw;
+}
+
+void Scene::registerComponent(Component* c)
+{
+    static uint64_t made = 0;
+    c->order_ = ++made;
+    components_.push_back(c);
 }
 
 void Scene::removeRoot(Object* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
@@ -71,6 +78,9 @@ void Scene::destroy(Object& object)
     for (Object* o : subtree) {
         o->destroyed_ = true;
         for (auto& c : o->components_) {
+            for (ComponentList& list : running_) {
+                list.remove(*c);
+            }
             engine_->forgetComponent(*c);
             c->invalidateHandles();
         }

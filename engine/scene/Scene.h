@@ -1,6 +1,9 @@
 #pragma once
+#include "engine/scene/ComponentList.h"
+#include "engine/scene/FrameMoment.h"
 #include "engine/scene/Object.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +44,8 @@ public:
     T* findFirst() const;
     // Components in the order they were made; destroyed ones stay until the end of the frame.
     const std::vector<Component*>& components() const { return components_; }
+    // The enabled components on active objects whose type overrides the moment, in scene order.
+    const ComponentList& running(FrameMoment moment) const { return running_[static_cast<size_t>(moment)]; }
 
 private:
     friend class Engine;
@@ -48,7 +53,7 @@ private:
 
     void addRoot(Object* o) { roots_.push_back(o); }
     void removeRoot(Object* o);
-    void registerComponent(Component* c) { components_.push_back(c); }
+    void registerComponent(Component* c);
 
     Engine* engine_;
     std::string name_;
@@ -57,6 +62,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> components_;
+    std::array<ComponentList, kFrameMoments> running_;
     bool hasDestroyed_ = false;
 };
 

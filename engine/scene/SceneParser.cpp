@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace eng {
 
@@ -91,20 +93,27 @@ std::optional<json> parseJson(const std::string& text, std::string& error)
     return std::nullopt;
 }
 
+// Templates read so far in one parse, by name: a scene that copies one many times reads it once.
+using TemplateCache = std::map<std::string, ObjectDesc>;
+
 class Reader {
 public:
-    Reader(std::string file, std::filesystem::path templatesDir) : file_(std::move(file)), templatesDir_(std::move(templatesDir)) {}
+    Reader(std::string file, std::filesystem::path templatesDir, TemplateCache& templates)
+        : file_(std::move(file)), templatesDir_(std::move(templatesDir)), templates_(templates)
+    {
+    }
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const
     {
         throw ParseError{file_ + ": " + (where.empty() ? "/" : where) + ": " + what};
     }
 
-    Vec3 readVec3(const json& j, const std::string& where) const
+    template <class Where>
+    Vec3 readVec3(const json& j, const Where& where) const
     {
         Vec3 v;
         if (!j.is_array() || j.size() != 3 || !jsonFloat(j[0], v.x) || !jsonFloat(j[1], v.y) || !jsonFloat(j[2], v.z)) {
-            fail(where, "expected three numbers [x, y, z], each within a float's range");
+            fail(std::string(where), "expected three numbers [x, y, z], each within a float's range");
         }
         return v;
     }
@@ -176,7 +185,12 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
-            const std::string at = where + "/" + key;
+            // The place of this key, made only for an error: most objects have none.
+            struct Place {
+                const std::string& where;
+                const std::string& key;
+                operator std::string() const { return where + "/" + key; }
+            } const at{where, key};
             if (key == "template") {
                 continue;
             } else if (key == "name") {
@@ -203,12 +217,13 @@ public:
             } else if (key == "components") {
                 if (!v.is_array()) fail(at, "expected an array of components");
                 for (size_t k = 0; k < v.size(); ++k) {
-                    readComponent(v[k], at + "/" + std::to_string(k), desc.components);
+                    readComponent(v[k], std::string(at) + "/" + std::to_string(k), desc.components);
                 }
             } else if (key == "children") {
                 if (!v.is_array()) fail(at, "expected an array of objects");
+                desc.children.reserve(desc.children.size() + v.size());
                 for (size_t k = 0; k < v.size(); ++k) {
-                    desc.children.push_back(readObject(v[k], at + "/" + std::to_string(k), depth + 1));
+                    desc.children.push_back(readObject(v[k], std::string(at) + "/" + std::to_string(k), depth + 1));
                 }
             } else {
                 fail(at, "unknown object key '" + key + "'");
@@ -225,6 +240,9 @@ public:
         if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name[0] == '.') {
             fail(where, "bad template name '" + name + "'");
         }
+        if (auto cached = templates_.find(name); cached != templates_.end()) {
+            return cached->second;
+        }
         const std::filesystem::path path = templatesDir_ / (name + ".json");
         auto text = readTextFile(path);
         if (!text) {
@@ -235,15 +253,17 @@ public:
         if (!j) {
             fail(where, "template file " + path.string() + ": " + error);
         }
-        Reader inner(path.string(), templatesDir_);
+        Reader inner(path.string(), templatesDir_, templates_);
         ObjectDesc desc = inner.readObject(*j, "", depth + 1);
         desc.templateRoot = true;
+        templates_[name] = desc;
         return desc;
     }
 
 private:
     std::string file_;
     std::filesystem::path templatesDir_;
+    TemplateCache& templates_;
 };
 
 } // namespace
@@ -279,7 +299,8 @@ Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, c
     }
     const json& j = *parsed;
     try {
-        Reader reader(file, templatesDir);
+        TemplateCache templates;
+        Reader reader(file, templatesDir, templates);
         if (!j.is_object()) {
             reader.fail("", "a scene file must be a JSON object with \"name\" and \"objects\"");
         }
@@ -291,6 +312,7 @@ Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, c
                 scene.name = it->get<std::string>();
             } else if (it.key() == "objects") {
                 if (!it->is_array()) reader.fail("/objects", "expected an array of objects");
+                scene.roots.reserve(it->size());
                 for (size_t k = 0; k < it->size(); ++k) {
                     scene.roots.push_back(reader.readObject((*it)[k], "/objects/" + std::to_string(k), 0));
                 }
@@ -311,7 +333,8 @@ Parsed<ObjectDesc> parseTemplate(const std::string& name, const std::filesystem:
 {
     Parsed<ObjectDesc> result;
     try {
-        Reader reader("template " + name, templatesDir);
+        TemplateCache templates;
+        Reader reader("template " + name, templatesDir, templates);
         result.value = reader.loadTemplate(name, "", 0);
     } catch (const ParseError& e) {
         result.error = e.message;

@@ -1,9 +1,11 @@
 #pragma once
 #include "engine/core/Value.h"
 #include "engine/scene/FieldTraits.h"
+#include "engine/scene/FrameMoment.h"
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +62,8 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<StaticInfo> statics;
+    // Per FrameMoment: whether the type overrides it (the engine calls only those that do).
+    std::array<bool, kFrameMoments> frameMoments{true, true, true};
 
     const FieldInfo* field(const std::string& fieldName) const;
     const OperationInfo* operation(const std::string& opName) const;

@@ -114,6 +114,11 @@ ComponentType& TypeRegistry::add(const std::string& name)
     type->cppType = typeid(T);
     ComponentType* raw = type.get();
     type->factory = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    // A moment T (or a base below Component) overrides has a member pointer of another class.
+    using Moment = void (Component::*)();
+    type->frameMoments = {!std::is_same_v<decltype(&T::fixedUpdate), Moment>,
+                          !std::is_same_v<decltype(&T::update), Moment>,
+                          !std::is_same_v<decltype(&T::lateUpdate), Moment>};
     types_[name] = std::move(type);
     byCpp_[typeid(T)] = raw;
     TypeBuilder<T> builder(*raw);

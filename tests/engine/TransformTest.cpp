@@ -2,6 +2,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <cstring>
+#include <vector>
+
 using namespace testing_support;
 using eng::Vec3;
 
@@ -26,6 +29,27 @@ TEST_F(Transforms, AxesAndEulerConvention)
         EXPECT_TRUE(near(eng::eulerFromQuat(eng::quatFromEuler(e)), e, 1e-3f)) << eng::toString(e);
     }
     EXPECT_TRUE(near(eng::lookRotation({1, 0, 0}) * eng::axis::forward, {1, 0, 0}));
+}
+
+TEST_F(Transforms, TurnsAboutYAloneGiveTheFullProductsBits)
+{
+    // The full product of docs/engine.md's order, each factor built from its axis.
+    auto product = [](const Vec3& degrees) {
+        const Vec3 r = degrees * eng::kDegToRad;
+        return glm::angleAxis(r.y, eng::axis::up) * glm::angleAxis(r.x, eng::axis::right) *
+               glm::angleAxis(r.z, eng::axis::forward);
+    };
+    std::vector<Vec3> cases = {{0, 0, 0},      {0, -0.0f, 0}, {-0.0f, 10, 0}, {0, 10, -0.0f}, {0, 179.9f, 0},
+                               {0, -179.9f, 0}, {0, 180, 0},  {0, 181, 0},    {0, 540, 0},    {0, 1e-30f, 0},
+                               {0, -1e-30f, 0}, {0, -720, 0}, {0, 0.477f, 0}, {5, 30, 0},     {0, 30, 5}};
+    for (int i = -2000; i <= 2000; ++i) {
+        cases.push_back({0, static_cast<float>(i) * 0.173f, 0});
+    }
+    for (const Vec3& e : cases) {
+        const eng::Quat fast = eng::quatFromEuler(e);
+        const eng::Quat full = product(e);
+        EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << eng::toString(e);
+    }
 }
 
 TEST_F(Transforms, HierarchyConversionsAndDetach)
