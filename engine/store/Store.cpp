@@ -305,6 +305,7 @@ void Store::commit()
     }
     pending_.clear();
     clearPending_ = false;
+    ++fileWrites_;
 }
 
 void Store::checkpoint()
@@ -314,7 +315,9 @@ void Store::checkpoint()
     }
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
         log_.error("store: checkpoint of " + quoted(file_) + " failed (" + sqlite3_errmsg(db_) + ")");
+        return;
     }
+    ++fileWrites_;
 }
 
 std::filesystem::path Store::dataDir(const std::filesystem::path& commandLineDir, const DataPlace& place)

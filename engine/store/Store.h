@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ public:
     void checkpoint();
 
     const std::filesystem::path& file() const { return file_; }
+    // Transactions and checkpoints written to the file so far: a front end that mirrors the file
+    // elsewhere copies it when this grows.
+    std::uint64_t fileWrites() const { return fileWrites_; }
     bool inMemoryOnly() const { return db_ == nullptr; }
 
     // Where a game keeps its data: its folder's name under the user's data folder, and the
@@ -80,6 +84,7 @@ private:
     std::unordered_map<std::string, Value> pending_;
     bool clearPending_ = false;
     bool commitFailing_ = false;
+    std::uint64_t fileWrites_ = 0;
 };
 
 } // namespace eng

@@ -2,6 +2,7 @@
 #include "app/GameSetup.h"
 #include "app/window/FocusPause.h"
 #include "app/window/InputMapper.h"
+#include "app/window/WindowEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
@@ -151,14 +152,18 @@ TEST_F(WindowInput, OnAHighDensityScreenWindowUnitsBecomePixels)
     EXPECT_EQ(ui().pressed()->name(), "PlayButton");
 }
 
-TEST_F(WindowInput, TheFirstFingerIsThePointerAndOthersAreIgnored)
+TEST_F(WindowInput, EveryFingerIsAPointerOfItsOwn)
 {
     send(finger(SDL_FINGERDOWN, 7, 0.5f, 400.0f / 720.0f));
-    ASSERT_NE(ui().pressed(), nullptr);
-    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    ASSERT_NE(ui().pressed(0), nullptr);
+    EXPECT_EQ(ui().pressed(0)->name(), "PlayButton");
     send(finger(SDL_FINGERDOWN, 8, 1170.0f / 1280.0f, 60.0f / 720.0f)); // on QUIT
-    send(finger(SDL_FINGERUP, 8, 1170.0f / 1280.0f, 60.0f / 720.0f));
-    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    ASSERT_NE(ui().pressed(1), nullptr);
+    EXPECT_EQ(ui().pressed(1)->name(), "QuitButton");
+    send(finger(SDL_FINGERMOTION, 8, 0.1f, 0.9f));
+    send(finger(SDL_FINGERUP, 8, 0.1f, 0.9f)); // slid off QUIT before lifting: no click
+    EXPECT_EQ(ui().pressed(1), nullptr);
+    EXPECT_EQ(ui().pressed(0)->name(), "PlayButton");
     // Mouse events SDL makes up from touches do not press again.
     SDL_Event copy = mouseButton(SDL_MOUSEBUTTONUP, 1170, 60);
     copy.button.which = SDL_TOUCH_MOUSEID;
@@ -166,6 +171,7 @@ TEST_F(WindowInput, TheFirstFingerIsThePointerAndOthersAreIgnored)
     EXPECT_TRUE(mapper_.pointer().held);
     send(finger(SDL_FINGERUP, 7, 0.5f, 400.0f / 720.0f));
     EXPECT_FALSE(mapper_.pointer().held);
+    EXPECT_FALSE(engine_->application().quitRequested);
     EXPECT_TRUE(reaches("BusSelection"));
 }
 
@@ -289,7 +295,7 @@ TEST_F(WindowInput, LosingFocusOrBeingMinimisedPausesTheGameUntilItComesBack)
     };
     int n = 0;
     for (const Step& s : steps) {
-        focus.handle(windowEvent(s.event), *engine_);
+        app::applyWindowEvent(windowEvent(s.event), focus, *engine_);
         EXPECT_EQ(focus.paused(), s.paused) << "step " << n;
         EXPECT_EQ(probe.heard, s.heard) << "step " << n;
         ++n;
