@@ -28,7 +28,9 @@ if [ -n "$desktop" ]; then
         exit 1
     fi
     echo "same log as $desktop"
-    if "$desktop" --frames 300 --screenshot "$out/desktop-main-menu.png" >/dev/null 2>&1; then
+    # A new player's main menu, as the page's first start shows it.
+    rm -rf "$out/desktop-data"
+    if "$desktop" --frames 300 --screenshot "$out/desktop-main-menu.png" --data-dir "$out/desktop-data" >/dev/null 2>&1; then
         export WEB_DESKTOP_MENU=$out/desktop-main-menu.png
     fi
 else

@@ -39,9 +39,7 @@ std::unique_ptr<WebGame> WebGame::start(const WebGameSettings& settings, std::st
 {
     std::unique_ptr<WebGame> game(new WebGame());
     game->settings_ = settings;
-    eng::gfx::ContextSettings cs = eng::gfx::defaultContextSettings();
-    cs.api = eng::gfx::GlApi::Es;
-    game->view_ = GpuView::open(cs, error);
+    game->view_ = GpuView::open(eng::gfx::defaultContextSettings(), error);
     if (!game->view_) {
         return nullptr;
     }
@@ -81,16 +79,11 @@ WebGame::~WebGame()
 
 void WebGame::runFrame(double seconds, double nowSeconds)
 {
-    if (auto* ui = engine_->findSystem<eng::UiSystem>()) {
-        const auto& context = *view_->context;
-        int width = 0;
-        int height = 0;
-        emscripten_get_canvas_element_size("#canvas", &width, &height);
-        if (width > 0 && height > 0) {
-            ui->setScreenSize(eng::Vec2(static_cast<float>(width), static_cast<float>(height)));
-        } else {
-            ui->setScreenSize(eng::Vec2(static_cast<float>(context.width()), static_cast<float>(context.height())));
-        }
+    int width = 0;
+    int height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    if (auto* ui = engine_->findSystem<eng::UiSystem>(); ui && width > 0 && height > 0) {
+        ui->setScreenSize(eng::Vec2(static_cast<float>(width), static_cast<float>(height)));
     }
     input_.beginFrame(*engine_);
     draw_->setPointer(input_.pointer());

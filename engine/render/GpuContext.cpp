@@ -69,20 +69,6 @@ struct GpuContext::Platform {
     }
 };
 
-ContextSettings defaultContextSettings()
-{
-    ContextSettings s;
-    s.mode = ContextMode::Window;
-    s.api = GlApi::Desktop;
-    s.title = "Game";
-    s.width = 540;
-    s.height = 960;
-    s.resizable = true;
-    s.vsync = true;
-    s.samples = 4;
-    return s;
-}
-
 GpuContext::GpuContext(ContextMode mode) : mode_(mode), platform_(std::make_unique<Platform>()) {}
 
 GpuContext::~GpuContext() { makeCurrent(); }

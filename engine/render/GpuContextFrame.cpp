@@ -5,6 +5,24 @@
 
 namespace eng::gfx {
 
+ContextSettings defaultContextSettings()
+{
+    ContextSettings s;
+    s.mode = ContextMode::Window;
+#ifdef __EMSCRIPTEN__
+    s.api = GlApi::Es; // WebGL2 is GL ES 3.0
+#else
+    s.api = GlApi::Desktop;
+#endif
+    s.title = "Game";
+    s.width = 540;
+    s.height = 960;
+    s.resizable = true;
+    s.vsync = true;
+    s.samples = 4;
+    return s;
+}
+
 std::unique_ptr<GpuContext> GpuContext::open(const ContextSettings& settings, std::string& error)
 {
     if (settings.width <= 0 || settings.height <= 0) {

@@ -99,7 +99,14 @@ describe('the game page', () => {
   it('is played by touch: taps through the menus, then stick, sprint and jump held at once finish Level1',
      async () => {
        assert.equal(await game.storeInt('totalLevels'), -1, 'a new player');
+       assert.equal(await tab.page.evaluate(() => Module.gameAudio.running()), false, 'no sound before a tap');
        await tapIntoLevel1(game, fingers);
+       const sound = await tab.page.evaluate(() => {
+         Module._web_step(1);
+         return [Module.gameAudio.running(), Module.gameAudio.queued()];
+       });
+       assert.equal(sound[0], true, 'the first tap started the sound');
+       assert.ok(sound[1] > 0.05, `the mixer's samples are scheduled ahead: ${sound[1]} s`);
        assert.equal(await game.storeInt('UserCash'), -1, 'nothing was bought');
        assert.equal(await game.storeInt('SelectedBus'), 1);
 
@@ -109,6 +116,8 @@ describe('the game page', () => {
        await fingers.move(stickFinger, {x: stick.x, y: stick.y - 80});
        await fingers.down(await game.centreOf('/Canvas/Controls/SprintButton'));
        const jump = await game.centreOf('/Canvas/Controls/JumpButton');
+       const copiesBefore = await tab.page.evaluate(() => Module.gameStore.copies);
+       const started = Date.now();
        for (const wait of jumpWaits) {
          await game.step(wait);
          const jumpFinger = await fingers.down(jump);
@@ -116,6 +125,11 @@ describe('the game page', () => {
          await fingers.up(jumpFinger);
        }
        await game.step(finishFrames);
+       await game.savedToBrowser();
+       const copies = (await tab.page.evaluate(() => Module.gameStore.copies)) - copiesBefore;
+       const seconds = (Date.now() - started) / 1000;
+       assert.ok(copies >= 1 && copies <= seconds / 0.3 + 2,
+                 `the run's writes reach IndexedDB a few times a second at most: ${copies} copies in ${seconds} s`);
        await tab.page.screenshot({path: path.join(artifacts, 'level1-complete.png')});
        assert.ok(await game.active('/Canvas/CompleteDialog'), 'the level is complete');
        assert.equal(await game.storeInt('totalLevels'), 2);
