@@ -54,6 +54,7 @@ std::unique_ptr<WebGame> WebGame::start(const WebGameSettings& settings, std::st
     installSystems(engine);
     auto draw = std::make_unique<DrawSystem>(*game->view_);
     game->draw_ = draw.get();
+    game->draw_->setOverlay(&game->overlay_);
     engine.addSystem(std::move(draw));
     engine.addSystem(std::make_unique<SceneTrace>(std::cout));
     engine.application().urlOpener = [](const std::string& url) {
@@ -94,6 +95,7 @@ void WebGame::runFrame(double seconds, double nowSeconds)
     if (auto* mixer = engine_->findSystem<eng::AudioSystem>()) {
         audio_.pump(*mixer);
     }
+    overlay_.record(engine_->timings(), seconds);
     if (engine_->application().quitRequested && !quit_) {
         quit_ = true;
         sync_.flush(engine_->store(), nowSeconds);
@@ -142,6 +144,9 @@ void WebGame::pointer(int phase, double id, eng::Vec2 at, eng::Vec2 moved)
 
 void WebGame::key(const std::string& code, bool down)
 {
+    if (code == "F3" && down) {
+        overlay_.toggle();
+    }
     if (code == "ShiftLeft" || code == "ShiftRight") {
         input_.shift(code == "ShiftRight", down, *engine_);
     }

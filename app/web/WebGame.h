@@ -2,6 +2,7 @@
 #include "app/web/StoreSync.h"
 #include "app/web/WebAudio.h"
 #include "app/window/FocusPause.h"
+#include "app/window/FrameOverlay.h"
 #include "app/window/GpuView.h"
 #include "app/window/InputFeed.h"
 #include "engine/core/Engine.h"
@@ -57,6 +58,7 @@ private:
     DrawSystem* draw_ = nullptr;
     InputFeed input_;
     FocusPause focus_;
+    FrameOverlay overlay_;
     WebAudio audio_;
     StoreSync sync_;
     double lastMilliseconds_ = 0.0;

@@ -2,6 +2,7 @@
 // animation frame, and takes the page's input through the functions below.
 #include "app/GameSetup.h"
 #include "app/web/WebGame.h"
+#include "engine/input/Input.h"
 #include "engine/store/Store.h"
 #include "engine/ui/RectTransform.h"
 
@@ -75,6 +76,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_scene()
     static std::string name;
     name = game ? game->engine().sceneName() : "";
     return name.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE float web_acceleration()
+{
+    auto* input = game ? game->engine().findSystem<eng::Input>() : nullptr;
+    return input ? input->accelerationX() : 0.0f;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_paused() { return game && game->paused() ? 1 : 0; }

@@ -64,7 +64,7 @@ void InputFeed::pointerMove(PointerId id, eng::Vec2 at, eng::Vec2 moved, eng::En
     if (it == held_.end()) {
         return;
     }
-    if (it == held_.begin()) {
+    if (it == held_.end() - 1) {
         moved_ += moved;
     }
     it->position = at;

@@ -20,8 +20,9 @@ struct InputFeedSettings {
 InputFeedSettings defaultInputFeedSettings();
 
 // The engine's input from any front end's pointers and keys: each pointer (the mouse, every finger)
-// presses the interface as its own pointer, the first one held also moves the pointer axes; keys
-// set the keyboard and the touch-input layer's movement axes and buttons. Positions are pixels.
+// presses the interface as its own pointer; the one that went down last also moves the pointer
+// axes (a thumb holds the stick while the other finger drags the camera); keys set the keyboard
+// and the touch-input layer's movement axes and buttons. Positions are pixels.
 class InputFeed {
 public:
     // A front end's own name for a pointer: a finger's id, or kMouse.

@@ -53,6 +53,7 @@ class Game {
   }
   scene() { return this.page.evaluate(() => UTF8ToString(Module._web_scene())); }
   paused() { return this.page.evaluate(() => Module._web_paused() === 1); }
+  acceleration() { return this.page.evaluate(() => Module._web_acceleration()); }
   active(path) { return this.page.evaluate((p) => Module.ccall('web_active', 'number', ['string'], [p]) === 1, path); }
   storeInt(key) { return this.page.evaluate((k) => Module.ccall('web_store_int', 'number', ['string', 'number'], [k, -1]), key); }
   step(frames) { return this.page.evaluate((n) => Module._web_step(n), frames); }

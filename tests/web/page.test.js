@@ -107,6 +107,14 @@ describe('the game page', () => {
        });
        assert.equal(sound[0], true, 'the first tap started the sound');
        assert.ok(sound[1] > 0.05, `the mixer's samples are scheduled ahead: ${sound[1]} s`);
+
+       // The tilt, once the first tap has asked for it: right side down is positive, in g.
+       await tab.page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+         accelerationIncludingGravity: {x: -4.905, y: 0, z: 8.5}})));
+       assert.ok(Math.abs((await game.acceleration()) - 0.5) < 1e-3);
+       await tab.page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+         accelerationIncludingGravity: {x: 0, y: 0, z: 9.81}})));
+       assert.ok(Math.abs(await game.acceleration()) < 1e-6, 'held flat: no tilt');
        assert.equal(await game.storeInt('UserCash'), -1, 'nothing was bought');
        assert.equal(await game.storeInt('SelectedBus'), 1);
 
@@ -185,6 +193,13 @@ describe('the game page', () => {
     assert.equal(opened.length, 1);
     assert.match(opened[0][0], /^https?:\/\//);
     assert.deepEqual(opened[0].slice(1), ['_blank', 'noopener']);
+
+    // The phone's back key (Escape) asks whether to quit; no keeps playing.
+    await tab.page.keyboard.press('Escape');
+    await game.step(1);
+    assert.equal(await game.active('/Canvas/ExitDialog'), true);
+    await fingers.tap(await game.centreOf('/Canvas/ExitDialog/NoButton'));
+    assert.equal(await game.active('/Canvas/ExitDialog'), false);
 
     const thanks = tab.page.locator('#thanks');
     await fingers.tap(await game.centreOf('/Canvas/MainMenuButtons/QuitButton'));
