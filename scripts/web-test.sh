@@ -38,10 +38,13 @@ else
 fi
 
 echo "== the page in headless Chromium"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 if ! command -v chromium >/dev/null && [ -z "${CHROMIUM:-}" ]; then
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
     $SUDO apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends chromium
+fi
+if ! command -v npm >/dev/null; then
+    $SUDO apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends npm
 fi
 if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/pngjs ]; then
     (cd tests/web && npm ci --no-audit --no-fund) ||

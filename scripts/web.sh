@@ -43,7 +43,7 @@ fi
 deps=build/web-deps
 if [ ! -f "$deps/lib/libsqlite3.a" ] || [ ! -f "$deps/lib/libBulletDynamics.a" ]; then
     if ! ls "$deps"/src/bullet-*/ "$deps"/src/sqlite3-*/ >/dev/null 2>&1 &&
-       ! grep -rqs "^Types: deb-src" /etc/apt/sources.list.d/ && ! grep -qs "^deb-src" /etc/apt/sources.list; then
+       ! grep -rqsE "^Types:.*deb-src" /etc/apt/sources.list.d/ && ! grep -qs "^deb-src" /etc/apt/sources.list; then
         echo "Adding Debian's source packages to apt"
         $SUDO tee /etc/apt/sources.list.d/debian-sources.sources >/dev/null <<'SOURCES'
 Types: deb-src

@@ -48,7 +48,7 @@ void InputFeed::updatePointer()
 void InputFeed::pointerDown(PointerId id, eng::Vec2 at, eng::Engine& engine)
 {
     if (find(id) != held_.end()) {
-        pointerUp(id, at, engine);
+        pointerCancel(id, engine); // its up was lost
     }
     const int slot = freeSlot();
     held_.push_back(Held{id, slot, at});
