@@ -28,7 +28,7 @@ if [ ! -f "$dir/lib/libsqlite3.a" ]; then
     if [ ! -f "$sqlite/sqlite3.c" ]; then
         (cd "$sqlite" && ./configure >configure.log && make sqlite3.c >make.log)
     fi
-    emcc -O2 -c "$sqlite/sqlite3.c" -o sqlite3.o
+    emcc -O2 -c "$sqlite/sqlite3.c" -o sqlite3.o 2>sqlite-build.log
     emar rcs "$dir/lib/libsqlite3.a" sqlite3.o
     cp "$sqlite/sqlite3.h" "$dir/include/"
 fi
