@@ -4,29 +4,14 @@
 
 namespace app {
 
-void FocusPause::handle(const SDL_Event& event, eng::Engine& engine)
+void FocusPause::setFocused(bool focused, eng::Engine& engine) { change(focused_, focused, engine); }
+
+void FocusPause::setMinimised(bool minimised, eng::Engine& engine) { change(minimised_, minimised, engine); }
+
+void FocusPause::change(bool& flag, bool value, eng::Engine& engine)
 {
-    if (event.type != SDL_WINDOWEVENT) {
-        return;
-    }
     const bool was = paused();
-    switch (event.window.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused_ = false;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused_ = true;
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        minimised_ = true;
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        minimised_ = false;
-        break;
-    default:
-        return;
-    }
+    flag = value;
     if (paused() != was) {
         engine.applicationPaused(paused());
     }

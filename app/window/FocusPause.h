@@ -1,5 +1,4 @@
 #pragma once
-#include <SDL.h>
 
 namespace eng {
 class Engine;
@@ -7,14 +6,18 @@ class Engine;
 
 namespace app {
 
-// Pauses the game while its window has lost the focus or is minimised, as a phone game pauses when
-// it goes to the background, and lets it go on when the window is back.
+// Pauses the game while its window has lost the focus or is minimised (or its page is hidden), as a
+// phone game pauses when it goes to the background, and lets it go on when it is back.
 class FocusPause {
 public:
-    void handle(const SDL_Event& event, eng::Engine& engine);
+    void setFocused(bool focused, eng::Engine& engine);
+    // Minimised, or a hidden page.
+    void setMinimised(bool minimised, eng::Engine& engine);
     bool paused() const { return !focused_ || minimised_; }
 
 private:
+    void change(bool& flag, bool value, eng::Engine& engine);
+
     bool focused_ = true;
     bool minimised_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/window/DrawSystem.h"
 #include "app/window/SceneTrace.h"
 #include "app/window/UrlOpener.h"
+#include "app/window/WindowEvents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/ShareSheet.h"
@@ -129,7 +130,7 @@ void GameWindow::pollEvents()
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && !event.key.repeat) {
             overlay_.toggle();
         }
-        focus_.handle(event, *engine_);
+        applyWindowEvent(event, focus_, *engine_);
         input_.handle(event, *engine_);
     }
 }

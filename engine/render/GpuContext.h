@@ -12,8 +12,8 @@ struct SDL_Window;
 namespace eng::gfx {
 
 enum class ContextMode : std::uint8_t {
-    Window,    // an SDL2 window
-    Offscreen, // EGL with no display; frames are only read back
+    Window,    // an SDL2 window, or the page's canvas in the browser
+    Offscreen, // EGL with no display (the browser: a frame never shown); frames are only read back
 };
 
 enum class GlApi : std::uint8_t {
@@ -45,7 +45,7 @@ public:
     GpuContext& operator=(const GpuContext&) = delete;
 
     ContextMode mode() const { return mode_; }
-    SDL_Window* window() const;
+    SDL_Window* window() const; // null in the browser
     void makeCurrent() const;
     GlInfo info() const;
 
@@ -72,6 +72,9 @@ private:
     bool openWindow(const ContextSettings& settings, std::string& error);
     bool openOffscreen(const ContextSettings& settings, std::string& error);
     void present() const;
+    // The platform's side: the window's size in pixels (false: no window) and showing the frame.
+    bool drawableSize(int& width, int& height) const;
+    void swap() const;
 
     ContextMode mode_;
     int samples_ = 1;

@@ -526,6 +526,7 @@ void Store::commit()
         }
         pending_.clear();
         clearPending_ = false;
+        ++fileWrites_;
     }
     if (!checkpointWanted_) {
         return;
@@ -552,7 +553,11 @@ void Store::checkpoint()
     if (checkpointer_) {
         worker = std::unique_lock<std::mutex>(checkpointer_->busy());
     }
-    reportCheckpoint(sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+    const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+        ++fileWrites_;
+    }
+    reportCheckpoint(code);
 }
 
 void Store::reportCheckpoint(int code)

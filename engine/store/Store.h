@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ public:
     void checkpoint();
 
     const std::filesystem::path& file() const { return file_; }
+    // Transactions and checkpoints written to the file so far: a front end that mirrors the file
+    // elsewhere copies it when this grows.
+    std::uint64_t fileWrites() const { return fileWrites_; }
     // No file is open: values are kept in memory and the file is retried every few commits.
     bool inMemoryOnly() const { return db_ == nullptr; }
     // Progress set so far has not reached the file and cannot right now.
@@ -119,6 +123,7 @@ private:
     unsigned waitingFor_ = 0;
     int logPages_ = 0;
     int commitsUntilReopen_ = 0;
+    std::uint64_t fileWrites_ = 0;
 };
 
 } // namespace eng

@@ -104,33 +104,41 @@ void UiSystem::send(Object* from, const PointerEventData& event)
     }
 }
 
-void UiSystem::press(Object& under, PointerEventData event)
+Object* UiSystem::pressed(int pointer) const
+{
+    const auto it = presses_.find(pointer);
+    return it == presses_.end() ? nullptr : it->second.object.get();
+}
+
+void UiSystem::press(Object& under, PointerEventData event, Press& state)
 {
     event.kind = PointerEventData::Kind::PointerDown;
-    pressed_.reset(&under);
-    lastPosition_ = event.position;
-    dragged_ = false;
+    state.object.reset(&under);
+    state.lastPosition = event.position;
+    state.dragged = false;
     send(&under, event);
 }
 
-void UiSystem::drag(Object& target, PointerEventData event)
+void UiSystem::drag(Object& target, PointerEventData event, Press& state)
 {
     event.kind = PointerEventData::Kind::Drag;
-    event.delta = event.position - lastPosition_;
-    lastPosition_ = event.position;
-    dragged_ = true;
+    event.delta = event.position - state.lastPosition;
+    state.lastPosition = event.position;
+    state.dragged = true;
     send(&target, event);
 }
 
-void UiSystem::release(Object* under, PointerEventData event)
+void UiSystem::release(Object* under, PointerEventData event, Press& state)
 {
-    Object* target = pressed_.get();
-    pressed_.reset(nullptr);
+    Object* target = state.object.get();
+    state.object.reset(nullptr);
     if (!target) {
         return;
     }
+    // The handlers may end every press (a scene unload), so nothing of `state` is read after them.
+    const bool dragged = state.dragged;
     const Handle<Object> keep(target);
-    event.delta = event.position - lastPosition_;
+    event.delta = event.position - state.lastPosition;
     event.kind = PointerEventData::Kind::PointerUp;
     send(target, event);
     Object* clickTaker = under && keep ? taker(under, PointerEventData::Kind::PointerClick) : nullptr;
@@ -138,52 +146,78 @@ void UiSystem::release(Object* under, PointerEventData event)
         event.kind = PointerEventData::Kind::PointerClick;
         send(clickTaker, event);
     }
-    if (dragged_ && keep) {
+    if (dragged && keep) {
         event.kind = PointerEventData::Kind::EndDrag;
         send(keep.get(), event);
     }
 }
 
-void UiSystem::pointerDown(Vec2 screenPos)
+void UiSystem::pointerDown(Vec2 screenPos, int pointer)
 {
     PointerEventData event;
     event.position = screenPos;
+    Press& state = presses_[pointer];
     if (Object* hit = raycast(screenPos)) {
-        press(*hit, event);
+        press(*hit, event, state);
     } else {
-        pressed_.reset(nullptr);
+        state.object.reset(nullptr);
     }
 }
 
-void UiSystem::pointerDrag(Vec2 screenPos)
+void UiSystem::pointerDrag(Vec2 screenPos, int pointer)
 {
-    if (Object* target = pressed_.get()) {
+    const auto it = presses_.find(pointer);
+    if (it == presses_.end()) {
+        return;
+    }
+    if (Object* target = it->second.object.get()) {
         PointerEventData event;
         event.position = screenPos;
-        drag(*target, event);
+        drag(*target, event, it->second);
     }
 }
 
-void UiSystem::pointerUp(Vec2 screenPos)
+void UiSystem::pointerUp(Vec2 screenPos, int pointer)
 {
+    const auto it = presses_.find(pointer);
+    if (it == presses_.end()) {
+        return;
+    }
     PointerEventData event;
     event.position = screenPos;
-    release(raycast(screenPos), event);
+    // The press is taken out first: the handlers may press again or unload the scene.
+    Press state = it->second;
+    presses_.erase(it);
+    release(raycast(screenPos), event, state);
+}
+
+void UiSystem::pointerCancel(int pointer)
+{
+    const auto it = presses_.find(pointer);
+    if (it == presses_.end()) {
+        return;
+    }
+    PointerEventData event;
+    event.position = it->second.lastPosition;
+    Press state = it->second;
+    presses_.erase(it);
+    release(nullptr, event, state);
 }
 
 void UiSystem::deliver(Object& underPointer, PointerEventData event)
 {
     using K = PointerEventData::Kind;
+    Press& state = presses_[0];
     switch (event.kind) {
     case K::PointerDown:
-        press(underPointer, event);
+        press(underPointer, event, state);
         break;
     case K::Drag:
-        drag(pressed_.get() ? *pressed_.get() : underPointer, event);
+        drag(state.object.get() ? *state.object.get() : underPointer, event, state);
         break;
     case K::PointerUp:
-        if (pressed_.get()) {
-            release(&underPointer, event);
+        if (state.object.get()) {
+            release(&underPointer, event, state);
         } else {
             send(&underPointer, event);
         }

@@ -281,9 +281,15 @@ TEST_F(StoreTest, CommitThatFindsTheFileLockedKeepsItsWritesForTheNextFrame)
         ASSERT_EQ(log_.lines().size(), 1u);
         EXPECT_NE(log_.lines()[0].find("locked"), std::string::npos) << log_.lines()[0];
         EXPECT_EQ(store.getInt("a"), 1);
+        EXPECT_EQ(store.fileWrites(), 0u) << "a failed commit wrote nothing";
     }
     store.commit();
     ASSERT_EQ(log_.lines().size(), 2u);
+    EXPECT_EQ(store.fileWrites(), 1u);
+    store.commit();
+    EXPECT_EQ(store.fileWrites(), 1u) << "nothing was set";
+    store.checkpoint();
+    EXPECT_EQ(store.fileWrites(), 2u);
     SqliteFile other(file());
     EXPECT_EQ(other.rows("SELECT key FROM kv ORDER BY key"), (std::vector<std::string>{"a", "b"}));
 }

@@ -1,7 +1,9 @@
 // SDL events as the window gets them, turned into the engine's input and pause notices.
 #include "app/GameSetup.h"
 #include "app/window/FocusPause.h"
+#include "app/window/InputFeed.h"
 #include "app/window/InputMapper.h"
+#include "app/window/WindowEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
@@ -151,14 +153,18 @@ TEST_F(WindowInput, OnAHighDensityScreenWindowUnitsBecomePixels)
     EXPECT_EQ(ui().pressed()->name(), "PlayButton");
 }
 
-TEST_F(WindowInput, TheFirstFingerIsThePointerAndOthersAreIgnored)
+TEST_F(WindowInput, EveryFingerIsAPointerOfItsOwn)
 {
     send(finger(SDL_FINGERDOWN, 7, 0.5f, 400.0f / 720.0f));
-    ASSERT_NE(ui().pressed(), nullptr);
-    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    ASSERT_NE(ui().pressed(0), nullptr);
+    EXPECT_EQ(ui().pressed(0)->name(), "PlayButton");
     send(finger(SDL_FINGERDOWN, 8, 1170.0f / 1280.0f, 60.0f / 720.0f)); // on QUIT
-    send(finger(SDL_FINGERUP, 8, 1170.0f / 1280.0f, 60.0f / 720.0f));
-    EXPECT_EQ(ui().pressed()->name(), "PlayButton");
+    ASSERT_NE(ui().pressed(1), nullptr);
+    EXPECT_EQ(ui().pressed(1)->name(), "QuitButton");
+    send(finger(SDL_FINGERMOTION, 8, 0.1f, 0.9f));
+    send(finger(SDL_FINGERUP, 8, 0.1f, 0.9f)); // slid off QUIT before lifting: no click
+    EXPECT_EQ(ui().pressed(1), nullptr);
+    EXPECT_EQ(ui().pressed(0)->name(), "PlayButton");
     // Mouse events SDL makes up from touches do not press again.
     SDL_Event copy = mouseButton(SDL_MOUSEBUTTONUP, 1170, 60);
     copy.button.which = SDL_TOUCH_MOUSEID;
@@ -166,6 +172,55 @@ TEST_F(WindowInput, TheFirstFingerIsThePointerAndOthersAreIgnored)
     EXPECT_TRUE(mapper_.pointer().held);
     send(finger(SDL_FINGERUP, 7, 0.5f, 400.0f / 720.0f));
     EXPECT_FALSE(mapper_.pointer().held);
+    EXPECT_FALSE(engine_->application().quitRequested);
+    EXPECT_TRUE(reaches("BusSelection"));
+}
+
+TEST_F(WindowInput, CancelledPointersLetGoWithoutAClick)
+{
+    // The page's way: pointers by the browser's ids, taken away when the page is hidden.
+    app::InputFeed feed;
+    feed.pointerDown(4, eng::Vec2(640.0f, 400.0f), *engine_); // on PLAY
+    feed.pointerDown(9, eng::Vec2(1170.0f, 60.0f), *engine_); // on QUIT
+    EXPECT_EQ(feed.heldPointers(), 2);
+    EXPECT_EQ(feed.pointer().position, eng::Vec2(640.0f, 400.0f)) << "the first finger down is the pointer";
+    feed.pointerCancel(4, *engine_);
+    EXPECT_EQ(ui().pressed(0), nullptr);
+    ASSERT_NE(ui().pressed(1), nullptr);
+    EXPECT_EQ(feed.pointer().position, eng::Vec2(1170.0f, 60.0f));
+    feed.cancelAll(*engine_);
+    EXPECT_EQ(feed.heldPointers(), 0);
+    EXPECT_FALSE(feed.pointer().held);
+    EXPECT_EQ(ui().pressed(1), nullptr);
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    EXPECT_EQ(engine_->sceneName(), "MainMenu");
+    EXPECT_FALSE(engine_->scene().findByPath("/Canvas/ExitDialog")->activeSelf());
+
+    // The pointer axes follow the finger that went down last: the stick's thumb does not turn the
+    // camera that the other finger drags.
+    feed.pointerDown(1, eng::Vec2(100.0f, 650.0f), *engine_);
+    feed.pointerDown(2, eng::Vec2(300.0f, 650.0f), *engine_);
+    feed.pointerMove(1, eng::Vec2(150.0f, 650.0f), eng::Vec2(50.0f, 0.0f), *engine_);
+    feed.pointerMove(2, eng::Vec2(320.0f, 640.0f), eng::Vec2(20.0f, -10.0f), *engine_);
+    const auto feedFrame = [&] {
+        feed.beginFrame(*engine_);
+        engine_->frame(1.0f / 60.0f);
+    };
+    feedFrame();
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), 2.0f);
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse Y"), 1.0f);
+    feed.pointerUp(2, eng::Vec2(320.0f, 640.0f), *engine_);
+    feed.pointerMove(1, eng::Vec2(160.0f, 650.0f), eng::Vec2(10.0f, 0.0f), *engine_);
+    feedFrame();
+    EXPECT_FLOAT_EQ(input().getAxis("Mouse X"), 1.0f) << "the one left is the last down";
+    feed.pointerUp(1, eng::Vec2(160.0f, 650.0f), *engine_);
+
+    // A finger down again takes the lowest free pointer number.
+    feed.pointerDown(12, eng::Vec2(640.0f, 400.0f), *engine_);
+    EXPECT_NE(ui().pressed(0), nullptr);
+    feed.pointerUp(12, eng::Vec2(640.0f, 400.0f), *engine_);
     EXPECT_TRUE(reaches("BusSelection"));
 }
 
@@ -289,7 +344,7 @@ TEST_F(WindowInput, LosingFocusOrBeingMinimisedPausesTheGameUntilItComesBack)
     };
     int n = 0;
     for (const Step& s : steps) {
-        focus.handle(windowEvent(s.event), *engine_);
+        app::applyWindowEvent(windowEvent(s.event), focus, *engine_);
         EXPECT_EQ(focus.paused(), s.paused) << "step " << n;
         EXPECT_EQ(probe.heard, s.heard) << "step " << n;
         ++n;

@@ -225,6 +225,14 @@ TEST_F(ServiceUi, PressDragAndReleaseGoToThePressedElement)
     ui().pointerUp({650, 150});
     EXPECT_EQ(take(), (Lines{"PointerDown 100,100", "PointerUp 650,150"}));
 
+    ui().pointerDown({650, 150});  // taken away by the system on the button: no click
+    ui().pointerCancel();
+    ui().pointerDown({100, 100});
+    ui().pointerDrag({150, 120});
+    ui().pointerCancel();  // an up where the pointer last was, then the end of the drag
+    EXPECT_EQ(take(), (Lines{"PointerDown 100,100", "Drag 150,120", "runtime drag by 50", "PointerUp 150,120", "EndDrag 150,120"}));
+    EXPECT_EQ(ui().pressed(), nullptr);
+
     component<eng::Button>("/Canvas/Play").interactable = false;
     ui().pointerDown({650, 150});
     ui().pointerUp({650, 150});
@@ -417,6 +425,33 @@ TEST_F(ServiceUi, HoldButtonHoldsTheTouchButtonWhilePressed)
     at("/Canvas/Sprint").setActive(false);
     frames(1);
     EXPECT_FALSE(in().touchButton("Sprint"));
+}
+
+TEST_F(ServiceUi, EachPointerHoldsItsOwnControl)
+{
+    ASSERT_TRUE(loadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Stick", "components": [)" + placed(0, 400, 200, 200) + R"(, {"type": "Image"}, {"type": "OnScreenJoystick", "movementRange": 100}]},
+      {"name": "Jump", "components": [)" + placed(600, 400, 100, 100) + R"(, {"type": "Image"}, {"type": "HoldButton", "buttonName": "Jump"}]}]}]})"));
+    ui().pointerDown({100, 500}, 0);
+    ui().pointerDown({650, 450}, 1);
+    EXPECT_EQ(ui().pressed(0), &at("/Canvas/Stick"));
+    EXPECT_EQ(ui().pressed(1), &at("/Canvas/Jump"));
+    ui().pointerDrag({200, 500}, 0);
+    ui().pointerDrag({900, 100}, 1);  // the other finger's slide moves nothing of the stick
+    frames(1);
+    EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), 1.0f);
+    EXPECT_TRUE(in().touchButton("Jump"));
+
+    ui().pointerUp({900, 100}, 1);  // lifting one finger leaves the other's control held
+    frames(1);
+    EXPECT_FALSE(in().touchButton("Jump"));
+    EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), 1.0f);
+    EXPECT_EQ(ui().pressed(1), nullptr);
+    ui().pointerUp({200, 500}, 3);  // a pointer that never went down changes nothing
+    EXPECT_EQ(ui().pressed(0), &at("/Canvas/Stick"));
+    ui().pointerUp({200, 500}, 0);
+    frames(1);
+    EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), 0.0f);
 }
 
 } // namespace
