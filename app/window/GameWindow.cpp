@@ -3,7 +3,6 @@
 #include "app/GameSetup.h"
 #include "app/window/DrawSystem.h"
 #include "app/window/SceneTrace.h"
-#include "app/window/UrlOpener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/UiSystem.h"
@@ -34,6 +33,7 @@ WindowSettings defaultWindowSettings()
     s.width = 1280;
     s.height = 720;
     s.minimumFrameSeconds = 1.0 / 240.0;
+    s.urlOpener = defaultUrlOpenerSettings();
     return s;
 }
 
@@ -64,6 +64,8 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
     auto draw = std::make_unique<DrawSystem>(*w->view_);
     w->draw_ = draw.get();
     w->draw_->setOverlay(&w->overlay_);
+    w->draw_->setNotice(&w->notice_);
+    w->urls_ = std::make_unique<UrlOpener>(settings.urlOpener);
     engine.addSystem(std::move(draw));
     eng::gfx::GpuContext* context = w->view_->context.get();
     engine.addSystem(std::make_unique<eng::ScreenCapture>(
@@ -73,10 +75,11 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
     if (traceScenes()) {
         engine.addSystem(std::make_unique<SceneTrace>(std::cout));
     }
-    engine.application().urlOpener = [](const std::string& url) {
+    GameWindow* self = w.get();
+    engine.application().urlOpener = [self](const std::string& url) {
         std::string why;
-        if (!openUrl(url, why)) {
-            std::fprintf(stderr, "game: %s\n", why.c_str());
+        if (!self->urls_->open(url, why)) {
+            self->cannotOpen(url, why);
         }
     };
     if (!engine.loadSceneNow(0)) {
@@ -92,6 +95,12 @@ GameWindow::~GameWindow()
     engine_.reset();
     audio_.reset();
     view_.reset();
+}
+
+void GameWindow::cannotOpen(const std::string& url, const std::string& why)
+{
+    std::fprintf(stderr, "game: %s\n", why.c_str());
+    notice_.show(url);
 }
 
 void GameWindow::pollEvents()
@@ -141,6 +150,10 @@ bool GameWindow::frame()
         audio_->pump(*mixer);
     }
     overlay_.record(engine_->timings(), seconds);
+    for (const std::string& url : urls_->takeFailures()) {
+        cannotOpen(url, "the system could not open " + url);
+    }
+    notice_.advance(seconds);
 
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < settings_.minimumFrameSeconds) {

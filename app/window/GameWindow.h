@@ -4,6 +4,8 @@
 #include "app/window/FrameOverlay.h"
 #include "app/window/GpuView.h"
 #include "app/window/InputMapper.h"
+#include "app/window/LinkNotice.h"
+#include "app/window/UrlOpener.h"
 #include "engine/core/Engine.h"
 
 #include <cstdint>
@@ -19,6 +21,7 @@ struct WindowSettings {
     int width;  // screen units
     int height;
     double minimumFrameSeconds; // a cap for displays that do not wait for vertical sync
+    UrlOpenerSettings urlOpener;
 };
 
 WindowSettings defaultWindowSettings();
@@ -37,10 +40,12 @@ public:
     // False once the game should end.
     bool frame();
     eng::Engine& engine() { return *engine_; }
+    const LinkNotice& notice() const { return notice_; }
 
 private:
     GameWindow() = default;
     void pollEvents();
+    void cannotOpen(const std::string& url, const std::string& why);
 
     WindowSettings settings_;
     std::unique_ptr<GpuView> view_;
@@ -50,6 +55,8 @@ private:
     InputMapper input_;
     FocusPause focus_;
     FrameOverlay overlay_;
+    std::unique_ptr<UrlOpener> urls_;
+    LinkNotice notice_;
     std::uint64_t lastCounter_ = 0;
     bool quit_ = false;
 };

@@ -8,16 +8,18 @@ class Engine;
 namespace app {
 
 class FrameOverlay;
+class LinkNotice;
 struct GpuView;
 
-// Draws the engine's scene into a GPU view's frame: the scene drawer's list, then the overlay.
+// Draws the engine's scene into a GPU view's frame: the scene drawer's list, then the window's own layers.
 class ScenePainter {
 public:
     explicit ScenePainter(GpuView& view) : view_(view) {}
 
-    // Starts the frame and draws it; false when there is nothing to draw into (a minimised window).
-    // The caller ends the frame with the context's endFrame.
-    bool paint(eng::Engine& engine, const eng::PointerState& pointer = {}, const FrameOverlay* overlay = nullptr);
+    // Starts the frame and draws it, then the overlay and the notice when given; false when there is
+    // nothing to draw into (a minimised window). The caller ends the frame with the context's endFrame.
+    bool paint(eng::Engine& engine, const eng::PointerState& pointer = {}, const FrameOverlay* overlay = nullptr,
+               const LinkNotice* notice = nullptr);
 
 private:
     GpuView& view_;

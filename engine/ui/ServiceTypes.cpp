@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -42,6 +43,7 @@ void registerServiceTypes()
     r.add<EventTrigger>("EventTrigger");
     r.add<OnScreenJoystick>("OnScreenJoystick");
     r.add<HoldButton>("HoldButton");
+    r.add<BackKey>("BackKey");
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
     r.add<Camera>("Camera");

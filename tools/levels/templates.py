@@ -254,7 +254,7 @@ def complete_dialog():
 def failed_dialog():
     return obj("RunFailedDialog", template="RunDialog", active=False, children=[
         _text("Title", "LEVEL FAILED", (0, 150), (740, 80), 56, color="#ff6b5b", bold=True),
-        _text("Message", "The hurdles took all your lives.", (0, 40), (700, 80), 32),
+        _text("Message", "No lives left. Try the course again!", (0, 40), (700, 80), 32),
         _dialog_button("RestartButton", "RESTART", "RestartButton", -130, -120),
         _dialog_button("HomeButton", "HOME", "HomeButton", 130, -120),
     ])
