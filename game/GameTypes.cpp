@@ -1,7 +1,10 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/Engine.h"
+
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
+#include "game/menus/SoundSettings.h"
 #include "game/runlevels/RunLevelTypes.h"
 
 namespace game {
@@ -12,5 +15,7 @@ void registerGameTypes()
     registerCharacterTypes();
     registerMenuTypes();
 }
+
+void installGameSystems(eng::Engine& engine) { engine.addSystem(std::make_unique<SoundSwitch>()); }
 
 } // namespace game
