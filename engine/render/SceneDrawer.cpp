@@ -13,6 +13,7 @@
 #include "engine/visual/LensFlare.h"
 #include "engine/visual/Light.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
 #include "engine/visual/TextMesh.h"
 
@@ -206,6 +207,20 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
             item.textureScale = mesh->textureScale;
             item.textureOffset = mesh->textureOffset;
             list_.meshes.push_back(item);
+        } else if (const auto* model = dynamic_cast<const ModelRenderer*>(c)) {
+            const Object& o = model->object();
+            const Vec3 at = o.position();
+            const Quat turn = o.rotation();
+            const Vec3 scale = o.lossyScale();
+            for (const ModelPart& part : model->parts) {
+                gfx::MeshItem& item = list_.meshes.emplace_back();
+                item.primitive = primitiveOf(part.mesh);
+                item.size = part.size;
+                item.position = at + turn * (part.position * scale);
+                item.rotation = turn * part.rotation;
+                item.scale = scale;
+                item.colour = part.color;
+            }
         } else if (const auto* camera = dynamic_cast<const Camera*>(c)) {
             if (!tagged && camera->object().compareTag("MainCamera")) {
                 tagged = camera;

@@ -1,6 +1,7 @@
 #include "engine/ui/ServiceTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/PoseRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -21,6 +22,7 @@
 #include "engine/visual/LensFlare.h"
 #include "engine/visual/Light.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
 #include "engine/visual/TextMesh.h"
 
@@ -46,8 +48,10 @@ void registerServiceTypes()
     r.add<BackKey>("BackKey");
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
+    r.add<PoseRig>("PoseRig");
     r.add<Camera>("Camera");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<ModelRenderer>("ModelRenderer");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<LensFlare>("LensFlare");
     r.add<TextMesh>("TextMesh");
