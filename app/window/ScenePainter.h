@@ -21,6 +21,9 @@ public:
     bool paint(eng::Engine& engine, const eng::PointerState& pointer = {}, const FrameOverlay* overlay = nullptr,
                const LinkNotice* notice = nullptr);
 
+    // The draw list of the last frame painted.
+    const eng::gfx::DrawList& lastList() const { return drawer_.list(); }
+
 private:
     GpuView& view_;
     eng::SceneDrawer drawer_;

@@ -15,6 +15,7 @@
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
+#include "engine/visual/ScreenEffects.h"
 #include "engine/visual/TextMesh.h"
 
 #include <algorithm>
@@ -179,6 +180,10 @@ const gfx::DrawList& SceneDrawer::build(Engine& engine, int width, int height, c
             drawElement(*entry.object, entry.canvas->scaleFactor(screen_), true);
         }
     }
+    if (const ScreenEffects* effects = engine.findSystem<ScreenEffects>()) {
+        drawVeil(Vec4(0.0f, 0.0f, 0.0f, effects->fadeAlpha()));
+        drawVeil(effects->flashColour());
+    }
     return list_;
 }
 
@@ -295,6 +300,17 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
         }
         list_.flares.push_back(gfx::Flare{at, 160.0f * flare->brightness, flare->color});
     }
+}
+
+void SceneDrawer::drawVeil(const Vec4& colour)
+{
+    if (colour.w <= 0.0f) {
+        return;
+    }
+    gfx::UiRect veil;
+    veil.rect = gfx::ScreenRect{0.0f, 0.0f, screen_.x, screen_.y};
+    veil.colour = colour;
+    list_.ui.emplace_back(veil);
 }
 
 void SceneDrawer::findCanvases(Object& object, int& index)

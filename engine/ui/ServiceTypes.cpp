@@ -24,6 +24,8 @@
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
+#include "engine/visual/ScreenEffects.h"
+#include "engine/visual/ScreenFlash.h"
 #include "engine/visual/TextMesh.h"
 
 namespace eng {
@@ -57,12 +59,14 @@ void registerServiceTypes()
     r.add<TextMesh>("TextMesh");
     r.add<Light>("Light");
     r.add<Environment>("Environment");
+    r.add<ScreenFlash>("ScreenFlash");
 }
 
 void installServiceSystems(Engine& engine)
 {
     engine.addSystem(std::make_unique<Input>());
     engine.addSystem(std::make_unique<UiSystem>());
+    engine.addSystem(std::make_unique<ScreenEffects>());
     AudioSettings audio = defaultAudioSettings();
     audio.clipList = engine.settings().scenesDir / "clips.json";
     engine.addSystem(std::make_unique<AudioSystem>(audio));

@@ -6,6 +6,7 @@
 #include "app/window/ScenePainter.h"
 #include "app/window/WindowApp.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
@@ -222,6 +223,22 @@ TEST_F(ScenePicture, MainMenuShowsItsButtonsTitleAndBackground)
     EXPECT_EQ(fractionNear(image, kBackground, hex("#f5c542"), 40), 0.0);
 }
 
+// A scene change fades in from black: half-way through the fade the menu shows at half its
+// brightness, and then in full.
+TEST_F(ScenePicture, ANewSceneFadesInFromBlack)
+{
+    load("MainMenu");
+    const Rgb green = hex("#1f4e3d");
+    EXPECT_GT(fractionNear(picture("MainMenu-NoFade.png"), kBackground, green), 0.98) << "the first scene shows at once";
+    // The fade takes 0.4 s of real time from the frame the new scene goes live.
+    load("MainMenu", 12);
+    EXPECT_GT(fractionNear(picture("MainMenu-HalfFaded.png"), kBackground, dimmed(green, 0.5f), 3), 0.98);
+    for (int i = 0; i < 20; ++i) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    EXPECT_GT(fractionNear(picture("MainMenu-FadedIn.png"), kBackground, green), 0.98);
+}
+
 TEST_F(ScenePicture, ADialogDrawsOverTheMenuWithItsCardAndBand)
 {
     load("MainMenu");
@@ -344,7 +361,7 @@ int legSpan(const eng::gfx::Image& image)
     return right - left;
 }
 
-TEST_F(ScenePicture, TheCatRunsWithItsLegsApart)
+TEST_F(ScenePicture, TheCatRunsWithItsLegsApartOverItsShadow)
 {
     if (!sceneExists("Level1")) {
         GTEST_SKIP() << "there is no Level1 scene yet";
@@ -376,6 +393,31 @@ TEST_F(ScenePicture, TheCatRunsWithItsLegsApart)
     };
     sideView();
     const int running = legSpan(picture("Level1-CatMidRun.png"));
+
+    // From the player's own camera behind it, the cat's shadow darkens the course on its shady side,
+    // while the open course on its sunny side is lit.
+    for (int k = 0; k < 30; ++k) {
+        engine_->frame(1.0f / 60.0f); // the orbit camera comes back behind the cat
+    }
+    const eng::gfx::Image shadowed = picture("Level1-CatShadow.png");
+    const eng::gfx::Camera& view = painter_->lastList().camera;
+    const auto screen = [&](eng::Vec3 world) { return eng::gfx::worldToScreen(view, world, kWidth, kHeight); };
+    const auto feet = screen(cat.position());
+    const auto ahead = screen(cat.position() + cat.right() * 1.5f);
+    ASSERT_TRUE(feet && ahead);
+    const Rgb open = at(shadowed, static_cast<int>(ahead->x), static_cast<int>(ahead->y));
+    ASSERT_GT(open.g, open.r) << "the course beside the cat is grass";
+    const Box around{static_cast<int>(feet->x) - 110, static_cast<int>(feet->y) - 90, static_cast<int>(feet->x) + 110,
+                     static_cast<int>(feet->y) + 40};
+    const double shade = fraction(shadowed, around, [&](Rgb c) {
+        return c.g > c.r && c.g > c.b && c.g < open.g * 0.8 && c.g > open.g * 0.3;
+    });
+    EXPECT_GT(shade, 0.04) << "the shadow lies on the grass by the cat";
+    EXPECT_LT(fraction(shadowed, Box{static_cast<int>(ahead->x) - 20, static_cast<int>(ahead->y) - 8,
+                                     static_cast<int>(ahead->x) + 20, static_cast<int>(ahead->y) + 8},
+                       [&](Rgb c) { return c.g < open.g * 0.8; }),
+              0.05)
+        << "and not on the open course";
 
     engine_->system<eng::Input>().setTouchAxis("Vertical", 0.0f);
     for (int k = 0; k < 60; ++k) {
