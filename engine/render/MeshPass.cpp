@@ -309,7 +309,7 @@ void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& 
     }
     lightViewProjection_ = lightViewProjection(frame);
     RenderStats outside;
-    sortOpaque(items, lightViewProjection_, outside);
+    sortOpaque(items, lightViewProjection_, outside, true);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.get());
@@ -379,14 +379,15 @@ void MeshPass::setLightUniforms(const FrameView& frame)
     glBindTexture(GL_TEXTURE_2D, stripes_.get());
 }
 
-void MeshPass::sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats)
+void MeshPass::sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats,
+                          bool castersOnly)
 {
     const std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
     seen_.resize(items.size());
     std::array<std::uint32_t, kPrimitiveCount + 1> start{};
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MeshItem& item = items[i];
-        seen_[i] = item.colour.w > 0.0f && visible(item, planes);
+        seen_[i] = item.colour.w > 0.0f && (!castersOnly || item.castsShadow) && visible(item, planes);
         if (!seen_[i]) {
             stats.culledMeshes += item.colour.w > 0.0f ? 1 : 0;
         } else if (item.colour.w >= 0.999f) {

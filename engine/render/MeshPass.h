@@ -42,9 +42,10 @@ private:
     };
     bool buildShadowMap(std::string& error);
     Mat4 lightViewProjection(const FrameView& frame) const;
-    // The opaque items inside the view-projection's box, grouped by primitive, into opaque_; seen_
-    // marks every item inside.
-    void sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats);
+    // The opaque items inside the view-projection's box (only the shadow casters with castersOnly),
+    // grouped by primitive, into opaque_; seen_ marks every item taken.
+    void sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats,
+                    bool castersOnly = false);
     void setLightUniforms(const FrameView& frame);
     void drawRuns(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order, RenderStats& stats);
     void uploadInstances(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order);

@@ -211,6 +211,7 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
             item.stripes = mesh->striped;
             item.textureScale = mesh->textureScale;
             item.textureOffset = mesh->textureOffset;
+            item.castsShadow = mesh->castShadows;
             list_.meshes.push_back(item);
         } else if (const auto* model = dynamic_cast<const ModelRenderer*>(c)) {
             const Object& o = model->object();

@@ -177,7 +177,7 @@ def finish():
 def ground():
     return obj("RunGround", layer=2, components=[
         comp("BoxCollider", size=[8, 4, 10]),
-        mesh("box", "#5fa845", (8, 4, 10)),
+        mesh("box", "#5fa845", (8, 4, 10), castShadows=False),
     ])
 
 

@@ -363,6 +363,13 @@ TEST_P(RenderWorld, TheSunCastsSoftShadowsThatTheSkyKeepsFromBlack)
         between += g > under.g + 8 && g < lit.g - 8 ? 1 : 0;
     }
     EXPECT_GE(between, 2) << "a soft edge";
+
+    // A mesh that casts no shadow leaves the floor lit.
+    list.meshes.back().castsShadow = false;
+    const Image open2 = draw(list);
+    const Vec2 p = *worldToScreen(list.camera, Vec3(0.0f, 0.0f, -0.1f), kWidth, kHeight);
+    EXPECT_NEAR(pixel(open2, static_cast<int>(p.x), static_cast<int>(p.y)).g, lit.g, 6);
+    EXPECT_EQ(renderer().stats().shadowBatches, 1) << "only the floor goes into the map";
 }
 
 TEST_P(RenderWorld, FogHidesFarObjects)
