@@ -5,13 +5,15 @@ namespace eng {
 void FieldTraits<ModelPart>::load(ModelPart& out, const nlohmann::json& j, LoadContext& ctx)
 {
     if (!j.is_object()) {
-        ctx.fail("expected a model part {\"mesh\", \"color\", \"size\", \"position\", \"rotation\"}");
+        ctx.fail("expected a model part {\"name\", \"mesh\", \"color\", \"size\", \"position\", \"rotation\"}");
         return;
     }
     out = ModelPart{};
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "mesh") {
+        if (key == "name") {
+            FieldTraits<std::string>::load(out.name, it.value(), ctx);
+        } else if (key == "mesh") {
             FieldTraits<MeshRenderer::Mesh>::load(out.mesh, it.value(), ctx);
         } else if (key == "color") {
             FieldTraits<Vec4>::load(out.color, it.value(), ctx);
@@ -22,7 +24,7 @@ void FieldTraits<ModelPart>::load(ModelPart& out, const nlohmann::json& j, LoadC
         } else if (key == "rotation") {
             FieldTraits<Quat>::load(out.rotation, it.value(), ctx);
         } else {
-            ctx.fail("model part: unknown key '" + key + "' (mesh, color, size, position, rotation)");
+            ctx.fail("model part: unknown key '" + key + "' (name, mesh, color, size, position, rotation)");
         }
     }
 }

@@ -3,13 +3,15 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/visual/MeshRenderer.h"
 
+#include <string>
 #include <vector>
 
 namespace eng {
 
-// One lit primitive of a model, placed in its object's space.
-//   {"mesh": "box", "color": "#e8862a", "size": [0.7, 0.6, 1.5], "position": [0, 0.85, 0], "rotation": [-30, 0, 0]}
+// One lit primitive of a model, placed in its object's space; the name says what it is.
+//   {"name": "Neck", "mesh": "box", "color": "#e8862a", "size": [0.46, 0.4, 0.4], "position": [0, 1, 0.78], "rotation": [-30, 0, 0]}
 struct ModelPart {
+    std::string name;
     MeshRenderer::Mesh mesh = MeshRenderer::Mesh::Box;
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     Vec3 size{1.0f, 1.0f, 1.0f};

@@ -23,8 +23,8 @@ def big_cat():
 
 
 def _box(name, color, size, position=(0, 0, 0), rotation=None, kind="box"):
-    """One piece of a model: a primitive in its model object's space (the name says what it is)."""
-    part = {"mesh": kind, "color": color, "size": vec(*size), "position": vec(*position)}
+    """One piece of a model: a primitive in its model object's space."""
+    part = {"name": name, "mesh": kind, "color": color, "size": vec(*size), "position": vec(*position)}
     if rotation is not None and any(abs(a) > 1e-9 for a in rotation):
         part["rotation"] = vec(*rotation)
     return part
