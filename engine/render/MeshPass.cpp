@@ -100,26 +100,26 @@ uniform vec2 u_fog;
 uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 o_colour;
 // How much of the sun reaches this point: 1 in the open, 0 in a shadow, soft at the edges (a tent
-// of 4 x 4 depth-map taps, each weighted by how near the point lies to it).
+// of 3 x 3 depth-map taps round the nearest texel, each weighted by how near the point lies to it).
 float sunlight(vec3 n) {
     vec4 l = u_lightViewProjection * vec4(v_world + n * 0.03, 1.0);
     vec3 s = l.xyz / l.w * 0.5 + 0.5;
     if (u_shadowOn < 0.5 || s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) {
         return 1.0;
     }
-    vec2 grid = s.xy / u_shadowTexel - 0.5;
-    vec2 f = fract(grid);
-    vec2 base = (floor(grid) + 0.5) * u_shadowTexel;
+    vec2 grid = s.xy / u_shadowTexel;
+    vec2 centre = floor(grid) + 0.5;
+    vec2 f = grid - centre + 0.5;
     float lit = 0.0;
-    for (int y = -1; y <= 2; ++y) {
-        float wy = y == -1 ? 1.0 - f.y : (y == 2 ? f.y : 1.0);
-        for (int x = -1; x <= 2; ++x) {
-            float wx = x == -1 ? 1.0 - f.x : (x == 2 ? f.x : 1.0);
-            float depth = texture(u_shadowMap, base + vec2(float(x), float(y)) * u_shadowTexel).r;
+    for (int y = -1; y <= 1; ++y) {
+        float wy = y == -1 ? 1.0 - f.y : (y == 1 ? f.y : 1.0);
+        for (int x = -1; x <= 1; ++x) {
+            float wx = x == -1 ? 1.0 - f.x : (x == 1 ? f.x : 1.0);
+            float depth = texture(u_shadowMap, (centre + vec2(float(x), float(y))) * u_shadowTexel).r;
             lit += wx * wy * step(s.z - 0.002, depth);
         }
     }
-    return lit / 9.0;
+    return lit / 4.0;
 }
 void main() {
     vec3 n = normalize(v_normal);
