@@ -27,7 +27,11 @@ void configure(eng::EngineSettings& settings)
     game::GameSettings::configure(settings);
 }
 
-void installSystems(eng::Engine& engine) { eng::installEngineSystems(engine); }
+void installSystems(eng::Engine& engine)
+{
+    eng::installEngineSystems(engine);
+    game::installGameSystems(engine);
+}
 
 bool loadFirstScene(eng::Engine& engine, const std::string& name, std::string& error)
 {

@@ -1,8 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/Engine.h"
+
 #include "game/behaviours/BehaviourTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
+#include "game/menus/SoundSettings.h"
 #include "game/runlevels/RunLevelTypes.h"
 #include "game/vehicles/VehicleGameTypes.h"
 
@@ -16,5 +19,7 @@ void registerGameTypes()
     registerBehaviourTypes();
     registerVehicleGameTypes();
 }
+
+void installGameSystems(eng::Engine& engine) { engine.addSystem(std::make_unique<SoundSwitch>()); }
 
 } // namespace game

@@ -12,6 +12,7 @@ public:
 
     void setPointer(const eng::PointerState& pointer) { pointer_ = pointer; }
     void setOverlay(const FrameOverlay* overlay) { overlay_ = overlay; }
+    void setNotice(const LinkNotice* notice) { notice_ = notice; }
     // Whether the last engine frame drew a picture; reading it clears it.
     bool takeDrawn()
     {
@@ -20,12 +21,13 @@ public:
         return drawn;
     }
 
-    void draw(eng::Engine& engine) override { drawn_ = painter_.paint(engine, pointer_, overlay_); }
+    void draw(eng::Engine& engine) override { drawn_ = painter_.paint(engine, pointer_, overlay_, notice_); }
 
 private:
     ScenePainter painter_;
     eng::PointerState pointer_;
     const FrameOverlay* overlay_ = nullptr;
+    const LinkNotice* notice_ = nullptr;
     bool drawn_ = false;
 };
 

@@ -59,13 +59,15 @@ void FrameOverlay::append(eng::gfx::DrawList& list, int width, int height) const
         return;
     }
     eng::gfx::UiRect panel;
-    panel.rect = eng::gfx::ScreenRect{10.0f * s, 10.0f * s, 210.0f * s, 96.0f * s};
+    const float left = static_cast<float>(width) - 220.0f * s;
+    const float top = 120.0f * s;
+    panel.rect = eng::gfx::ScreenRect{left, top, 210.0f * s, 96.0f * s};
     panel.colour = eng::Vec4(0.0f, 0.0f, 0.0f, 0.6f);
     panel.cornerRadius = 6.0f * s;
     list.ui.emplace_back(panel);
     eng::gfx::UiText label;
     label.text = text_;
-    label.rect = eng::gfx::ScreenRect{20.0f * s, 16.0f * s, 190.0f * s, 84.0f * s};
+    label.rect = eng::gfx::ScreenRect{left + 10.0f * s, top + 6.0f * s, 190.0f * s, 84.0f * s};
     label.fontSize = 16.0f * s;
     label.colour = eng::Vec4(0.75f, 1.0f, 0.75f, 1.0f);
     label.horizontal = eng::gfx::HAlign::Left;

@@ -24,7 +24,8 @@ public:
 
     // After each frame: the engine's timings and the real time the frame took.
     void record(const eng::FrameTimings& timings, double frameSeconds);
-    // Adds the panel at the top left of a frame of this size.
+    // Adds the panel at the top right of a frame of this size, below the corner where screens keep
+    // their pause or cash panel.
     void append(eng::gfx::DrawList& list, int width, int height) const;
     const std::string& text() const { return text_; }
 

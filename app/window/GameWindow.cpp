@@ -36,6 +36,7 @@ WindowSettings defaultWindowSettings()
     s.width = 1280;
     s.height = 720;
     s.minimumFrameSeconds = 1.0 / 240.0;
+    s.urlOpener = defaultUrlOpenerSettings();
     return s;
 }
 
@@ -66,6 +67,8 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
     auto draw = std::make_unique<DrawSystem>(*w->view_);
     w->draw_ = draw.get();
     w->draw_->setOverlay(&w->overlay_);
+    w->draw_->setNotice(&w->notice_);
+    w->urls_ = std::make_unique<UrlOpener>(settings.urlOpener);
     engine.addSystem(std::move(draw));
     w->capturePainter_ = std::make_unique<ScenePainter>(*w->view_);
     GameWindow* self = w.get();
@@ -88,10 +91,10 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
     if (traceScenes()) {
         engine.addSystem(std::make_unique<SceneTrace>(std::cout));
     }
-    engine.application().urlOpener = [](const std::string& url) {
+    engine.application().urlOpener = [self](const std::string& url) {
         std::string why;
-        if (!openUrl(url, why)) {
-            std::fprintf(stderr, "game: %s\n", why.c_str());
+        if (!self->urls_->open(url, why)) {
+            self->cannotOpen(url, why);
         }
     };
     if (!loadFirstScene(engine, settings.firstScene, error)) {
@@ -106,6 +109,12 @@ GameWindow::~GameWindow()
     engine_.reset();
     audio_.reset();
     view_.reset();
+}
+
+void GameWindow::cannotOpen(const std::string& url, const std::string& why)
+{
+    std::fprintf(stderr, "game: %s\n", why.c_str());
+    notice_.show(url);
 }
 
 void GameWindow::pollEvents()
@@ -155,6 +164,10 @@ bool GameWindow::frame()
         audio_->pump(*mixer);
     }
     overlay_.record(engine_->timings(), seconds);
+    for (const std::string& url : urls_->takeFailures()) {
+        cannotOpen(url, "the system could not open " + url);
+    }
+    notice_.advance(seconds);
 
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
     if (spent < settings_.minimumFrameSeconds) {

@@ -5,6 +5,8 @@
 #include "app/window/GpuView.h"
 #include "app/window/InputMapper.h"
 #include "app/window/ScenePainter.h"
+#include "app/window/LinkNotice.h"
+#include "app/window/UrlOpener.h"
 #include "engine/core/Engine.h"
 
 #include <cstdint>
@@ -21,6 +23,7 @@ struct WindowSettings {
     int height;
     double minimumFrameSeconds; // a cap for displays that do not wait for vertical sync
     std::string firstScene;     // the scene to open by name; empty: the first of the list
+    UrlOpenerSettings urlOpener;
 };
 
 WindowSettings defaultWindowSettings();
@@ -40,10 +43,12 @@ public:
     // False once the game should end.
     bool frame();
     eng::Engine& engine() { return *engine_; }
+    const LinkNotice& notice() const { return notice_; }
 
 private:
     GameWindow() = default;
     void pollEvents();
+    void cannotOpen(const std::string& url, const std::string& why);
 
     WindowSettings settings_;
     std::unique_ptr<GpuView> view_;
@@ -54,6 +59,8 @@ private:
     InputMapper input_;
     FocusPause focus_;
     FrameOverlay overlay_;
+    std::unique_ptr<UrlOpener> urls_;
+    LinkNotice notice_;
     std::uint64_t lastCounter_ = 0;
     bool quit_ = false;
 };

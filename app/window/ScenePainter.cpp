@@ -6,10 +6,12 @@
 #include "engine/render/Image.h"
 
 #include <cmath>
+#include "app/window/LinkNotice.h"
 
 namespace app {
 
-bool ScenePainter::paint(eng::Engine& engine, const eng::PointerState& pointer, const FrameOverlay* overlay)
+bool ScenePainter::paint(eng::Engine& engine, const eng::PointerState& pointer, const FrameOverlay* overlay,
+                         const LinkNotice* notice)
 {
     eng::gfx::GpuContext& context = *view_.context;
     if (!context.beginFrame()) {
@@ -20,6 +22,9 @@ bool ScenePainter::paint(eng::Engine& engine, const eng::PointerState& pointer, 
     drawer_.build(engine, width, height, pointer);
     if (overlay) {
         overlay->append(drawer_.list(), width, height);
+    }
+    if (notice) {
+        notice->append(drawer_.list(), width, height);
     }
     view_.renderer->render(drawer_.list(), width, height);
     return true;

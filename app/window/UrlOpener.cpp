@@ -41,7 +41,13 @@ bool isOpenableUrl(const std::string& url)
     return true;
 }
 
-bool openUrl(const std::string& url, std::string& error, const UrlOpenerSettings& settings)
+UrlOpener::~UrlOpener()
+{
+    // Openers still running are not waited for; reap those that have ended.
+    takeFailures();
+}
+
+bool UrlOpener::open(const std::string& url, std::string& error)
 {
     if (!isOpenableUrl(url)) {
         error = "not an http, https or market URL: " + url;
@@ -52,7 +58,6 @@ bool openUrl(const std::string& url, std::string& error, const UrlOpenerSettings
         error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    // The opener runs in a grandchild, so that it never becomes a zombie of the game.
     const pid_t child = fork();
     if (child < 0) {
         error = std::string("fork: ") + std::strerror(errno);
@@ -62,32 +67,47 @@ bool openUrl(const std::string& url, std::string& error, const UrlOpenerSettings
     }
     if (child == 0) {
         close(report[0]);
-        if (fork() != 0) {
-            _exit(0);
-        }
-        const int devNull = open("/dev/null", O_RDWR);
+        const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0) {
             dup2(devNull, STDIN_FILENO);
             dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
         }
-        char* const argv[] = {const_cast<char*>(settings.program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+        char* const argv[] = {const_cast<char*>(settings_.program.c_str()), const_cast<char*>(url.c_str()), nullptr};
         execvp(argv[0], argv);
         const int code = errno;
         [[maybe_unused]] const ssize_t written = write(report[1], &code, sizeof code);
         _exit(127);
     }
     close(report[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
     // The pipe closes on a successful exec; an errno arrives when it failed.
     int code = 0;
     const ssize_t got = read(report[0], &code, sizeof code);
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof code)) {
-        error = "cannot start " + settings.program + ": " + std::strerror(code);
+        waitpid(child, nullptr, 0);
+        error = "cannot start " + settings_.program + ": " + std::strerror(code);
         return false;
     }
+    running_.push_back(Running{child, url});
     return true;
+}
+
+std::vector<std::string> UrlOpener::takeFailures()
+{
+    std::vector<std::string> failed;
+    for (auto it = running_.begin(); it != running_.end();) {
+        int status = 0;
+        if (waitpid(it->pid, &status, WNOHANG) != it->pid) {
+            ++it;
+            continue;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failed.push_back(it->url);
+        }
+        it = running_.erase(it);
+    }
+    return failed;
 }
 
 } // namespace app

@@ -17,6 +17,9 @@ public:
     bool playOnAwake = true;
     bool loop = false;
     float volume = 1.0f;  // 0 ... 1, times the global volume
+    // Playback rate of the sound, 1 as made; an engine's sound rises with the car's speed. The play's
+    // length in real time does not change.
+    float pitch = 1.0f;
 
     // Plays the clip from its start (again, if it was playing). Nothing without a clip or while not
     // active and enabled.

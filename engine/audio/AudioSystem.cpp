@@ -33,6 +33,18 @@ void AudioSystem::setVolume(float volume)
     volume_ = std::isnan(volume) ? 0.0f : clamp01(volume);
 }
 
+void AudioSystem::setMuted(bool muted)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.setMuted(muted);
+}
+
+bool AudioSystem::muted() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mixer_.muted();
+}
+
 float AudioSystem::clipLength(const std::string& name) const
 {
     const auto it = lengths_.find(name);
@@ -89,9 +101,10 @@ void AudioSystem::lateFrame(Engine&)
         });
         Voice v = same != voices_.end()
                       ? *same
-                      : Voice{id.index, id.generation, source->playCount(), ClipTone(source->clip.name), 0.0,
-                              source->length(), 1.0f, false, false};
+                      : Voice{id.index, id.generation, source->playCount(), ClipSound::named(source->clip.name), 0.0,
+                              source->length(), 1.0f, 1.0f, false, false};
         v.gain = clamp01(source->volume);
+        v.pitch = std::isfinite(source->pitch) ? std::clamp(source->pitch, 0.0f, 8.0f) : 1.0f;
         v.loop = source->loop;
         next.push_back(std::move(v));
     }
@@ -109,13 +122,13 @@ void AudioSystem::mix(float* stereoOut, int frames, int sampleRate)
     std::lock_guard<std::mutex> lock(mutex_);
     const double step = sampleRate > 0 ? 1.0 / sampleRate : 0.0;
     for (int i = 0; i < frames; ++i) {
-        float sum = 0.0f;
+        float buses[2] = {0.0f, 0.0f};
         for (Voice& v : voices_) {
             if (v.finished) {
                 continue;
             }
-            sum += v.gain * v.tone.sample(v.position);
-            v.position += step;
+            buses[v.sound->bus() == ClipSound::Bus::Music ? 0 : 1] += v.gain * v.sound->sample(v.position);
+            v.position += step * v.pitch;
             if (v.position >= v.length) {
                 if (v.loop && v.length > 0.0f) {
                     v.position = std::fmod(v.position, static_cast<double>(v.length));
@@ -124,7 +137,7 @@ void AudioSystem::mix(float* stereoOut, int frames, int sampleRate)
                 }
             }
         }
-        const float out = std::clamp(sum * volume_, -1.0f, 1.0f);
+        const float out = mixer_.process(buses[0] * volume_, buses[1] * volume_, sampleRate);
         stereoOut[2 * i] = out;
         stereoOut[2 * i + 1] = out;
     }

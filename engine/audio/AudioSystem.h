@@ -1,12 +1,14 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/ClipTone.h"
+#include "engine/audio/ClipSound.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/scene/ComponentList.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ public:
     // Clamps to 0 ... 1.
     void setVolume(float volume);
 
+    // Sound off (silence out, the sources play on as ever) or on; the game's sound switch.
+    void setMuted(bool muted);
+    bool muted() const;
+
     float clipLength(const AudioClipRef& clip) const { return clipLength(clip.name); }
     float clipLength(const std::string& name) const;
     void setClipLength(const std::string& name, float seconds);
@@ -41,7 +47,8 @@ public:
     bool loadClipList(const std::filesystem::path& file, Log& log);
 
     // Writes `frames` interleaved stereo samples (left, right) of the playing sources, each clip as
-    // its ClipTone, scaled by the source's and the global volume. Safe from the audio thread.
+    // its ClipSound at the source's pitch, scaled by the source's and the global volume, through the
+    // mixer's limiter. Safe from the audio thread.
     void mix(float* stereoOut, int frames, int sampleRate);
 
     // The enabled sources on active objects, in scene order (sources join on enable, leave on disable).
@@ -58,10 +65,11 @@ private:
         uint32_t index = 0;
         uint32_t generation = 0;
         int serial = 0;  // the source's play count: a new play is a new voice
-        ClipTone tone;
+        std::shared_ptr<const ClipSound> sound;
         double position = 0.0;
         float length = 0.0f;
         float gain = 1.0f;
+        float pitch = 1.0f;
         bool loop = false;
         bool finished = false;
     };
@@ -70,8 +78,9 @@ private:
     ComponentList sources_;
     std::vector<Component*> walked_;  // the sources as lateFrame walks them
     std::map<std::string, float> lengths_;
-    mutable std::mutex mutex_;  // guards what mix() reads: voices_ and volume_
+    mutable std::mutex mutex_;  // guards what mix() reads: voices_, volume_ and mixer_
     std::vector<Voice> voices_;
+    Mixer mixer_;
     float volume_ = 1.0f;
 };
 

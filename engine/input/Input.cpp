@@ -18,6 +18,8 @@ void Input::Latch::write(bool value)
 {
     if (value && !live) {
         pressedSince = true;
+    } else if (!value && live) {
+        releasedSince = true;
     }
     live = value;
 }
@@ -25,10 +27,11 @@ void Input::Latch::write(bool value)
 void Input::Latch::step()
 {
     const bool now = live || pressedSince;
-    down = now && !held;
-    up = !now && held;
+    down = pressedSince;
+    up = held && (releasedSince || !now);
     held = now;
     pressedSince = false;
+    releasedSince = false;
 }
 
 void Input::beginFrame(Engine&)

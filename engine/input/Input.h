@@ -44,10 +44,12 @@ public:
     void beginFrame(Engine& engine) override;
 
 private:
-    // One button over frames. A press and release between two frames still reads held for one frame.
+    // One button over frames. A press and release between two frames still reads down and held for
+    // one frame; every press since the last frame reads down, even one made while the button read held.
     struct Latch {
-        bool live = false;        // as last written
-        bool pressedSince = false; // went down since the last frame began
+        bool live = false;          // as last written
+        bool pressedSince = false;  // went down since the last frame began
+        bool releasedSince = false; // went up since the last frame began
         bool held = false;
         bool down = false;
         bool up = false;

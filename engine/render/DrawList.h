@@ -45,6 +45,7 @@ struct MeshItem {
     bool stripes = false;                 // tints the colour with the stripe texture
     Vec2 textureScale{1.0f, 1.0f};        // texture repeats across each face
     Vec2 textureOffset{0.0f, 0.0f};       // in repeats; move it each frame to scroll
+    bool castsShadow = true;              // drawn into the sun's shadow map (opaque meshes only)
 };
 
 enum class Blend : std::uint8_t { Alpha, Additive };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace eng::gfx {
@@ -85,6 +86,12 @@ in vec2 v_uv;
 in vec4 v_colour;
 in float v_textured;
 uniform sampler2D u_stripes;
+uniform sampler2D u_shadowMap;
+uniform mat4 u_lightViewProjection;
+uniform float u_shadowOn;
+uniform float u_shadowTexel;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyBottom;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColour;
 uniform vec3 u_ambient;
@@ -92,6 +99,28 @@ uniform vec3 u_fogColour;
 uniform vec2 u_fog;
 uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 o_colour;
+// How much of the sun reaches this point: 1 in the open, 0 in a shadow, soft at the edges (a tent
+// of 3 x 3 depth-map taps round the nearest texel, each weighted by how near the point lies to it).
+float sunlight(vec3 n) {
+    vec4 l = u_lightViewProjection * vec4(v_world + n * 0.03, 1.0);
+    vec3 s = l.xyz / l.w * 0.5 + 0.5;
+    if (u_shadowOn < 0.5 || s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) {
+        return 1.0;
+    }
+    vec2 grid = s.xy / u_shadowTexel;
+    vec2 centre = floor(grid) + 0.5;
+    vec2 f = grid - centre + 0.5;
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        float wy = y == -1 ? 1.0 - f.y : (y == 1 ? f.y : 1.0);
+        for (int x = -1; x <= 1; ++x) {
+            float wx = x == -1 ? 1.0 - f.x : (x == 1 ? f.x : 1.0);
+            float depth = texture(u_shadowMap, (centre + vec2(float(x), float(y))) * u_shadowTexel).r;
+            lit += wx * wy * step(s.z - 0.002, depth);
+        }
+    }
+    return lit / 4.0;
+}
 void main() {
     vec3 n = normalize(v_normal);
     vec4 albedo = v_colour;
@@ -102,12 +131,22 @@ void main() {
     float dist = length(toEye);
     vec3 e = toEye / max(dist, 1e-4);
     float diffuse = max(dot(n, u_toLight), 0.0);
-    vec3 ambient = u_ambient * (0.85 + 0.15 * n.y);
+    if (diffuse > 0.0) {
+        diffuse *= sunlight(n);
+    }
+    // The sky lights every side a little: its top colour from above, its horizon from the sides.
+    vec3 sky = mix(u_skyBottom, u_skyTop, clamp(n.y, 0.0, 1.0)) * (0.6 + 0.4 * clamp(n.y + 0.5, 0.0, 1.0));
+    vec3 ambient = u_ambient * (0.85 + 0.15 * n.y) + 0.22 * sky;
     float specular = pow(max(dot(n, normalize(u_toLight + e)), 0.0), 48.0) * 0.3 * step(0.0, diffuse);
     float rim = pow(1.0 - max(dot(n, e), 0.0), 4.0) * 0.2;
     vec3 lit = albedo.rgb * (ambient + u_lightColour * diffuse) + u_lightColour * specular + u_ambient * rim;
     float fog = u_fog.y > 0.0 ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
     o_colour = vec4(mix(lit, u_fogColour, fog), albedo.a);
+}
+)";
+
+const char* const kDepthFragment = R"(
+void main() {
 }
 )";
 
@@ -146,11 +185,36 @@ Vec3 towardsLight(const Environment& e)
     return length > 1e-6f ? -e.lightDirection / length : Vec3(0.0f, 1.0f, 0.0f);
 }
 
+// The six planes of a view-projection's box, each (normal, offset) with the inside positive.
+std::array<Vec4, 6> frustumPlanes(const Mat4& m)
+{
+    const auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                  row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vec4& p : planes) {
+        p /= std::max(glm::length(Vec3(p)), 1e-6f);
+    }
+    return planes;
+}
+
+// Whether a mesh's bounding sphere reaches into the box.
+bool visible(const MeshItem& item, const std::array<Vec4, 6>& planes)
+{
+    const float radius = 0.5f * glm::length(item.size * item.scale);
+    for (const Vec4& p : planes) {
+        if (glm::dot(Vec3(p), item.position) + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MeshPass::build(bool es, std::string& error)
 {
-    if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex, kMeshFragment, es, error)) {
+    if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex, kMeshFragment, es, error) ||
+        !depth_.build(kMeshVertex, kDepthFragment, es, error)) {
         return false;
     }
     empty_.reset(gl::genVertexArray());
@@ -186,7 +250,87 @@ bool MeshPass::build(bool es, std::string& error)
     stripes_.reset(makeStripeTexture());
     mesh_.use();
     glUniform1i(mesh_.uniform("u_stripes"), 0);
+    glUniform1i(mesh_.uniform("u_shadowMap"), 1);
+    return buildShadowMap(error);
+}
+
+bool MeshPass::buildShadowMap(std::string& error)
+{
+    if (settings_.shadowMapSize <= 0) {
+        return true;
+    }
+    shadowDepth_.reset(gl::genTexture());
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowMapSize, settings_.shadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    shadowTarget_.reset(gl::genFramebuffer());
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_.get(), 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!complete) {
+        error = "the shadow map's depth framebuffer is not complete";
+        return false;
+    }
     return true;
+}
+
+Mat4 MeshPass::lightViewProjection(const FrameView& frame) const
+{
+    const Vec3 toLight = towardsLight(*frame.environment);
+    const float radius = settings_.shadowRadius;
+    // The map covers a square around the ground ahead of the camera, where the player looks.
+    const Vec3 centre = frame.cameraPosition + frame.forward * (0.6f * radius);
+    const Vec3 up = std::fabs(toLight.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    Mat4 view = glm::lookAt(centre + toLight * settings_.shadowDepth * 0.5f, centre, up);
+    // Whole texels only, so the shadows' edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(settings_.shadowMapSize);
+    const Vec4 origin = view * Vec4(centre, 1.0f);
+    view = glm::translate(Mat4(1.0f), Vec3(std::round(origin.x / texel) * texel - origin.x,
+                                           std::round(origin.y / texel) * texel - origin.y, 0.0f)) *
+           view;
+    return glm::ortho(-radius, radius, -radius, radius, 0.0f, settings_.shadowDepth) * view;
+}
+
+void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats)
+{
+    if (settings_.shadowMapSize <= 0) {
+        return;
+    }
+    lightViewProjection_ = lightViewProjection(frame);
+    RenderStats outside;
+    sortOpaque(items, lightViewProjection_, outside, true);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.get());
+    glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    RenderStats depthDraws;
+    drawRuns(items, opaque_, depthDraws);
+    stats.shadowBatches += depthDraws.meshBatches;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(0, 0, frame.width, frame.height);
+    shadowsDrawn_ = true;
 }
 
 void MeshPass::drawSky(const FrameView& frame, RenderStats& stats)
@@ -224,16 +368,29 @@ void MeshPass::setLightUniforms(const FrameView& frame)
     const Vec2 fog = fogRange(e);
     glUniform2f(mesh_.uniform("u_fog"), fog.x, fog.y);
     setVec3(mesh_.uniform("u_cameraPosition"), frame.cameraPosition);
+    setVec3(mesh_.uniform("u_skyTop"), e.skyTop);
+    setVec3(mesh_.uniform("u_skyBottom"), e.skyBottom);
+    glUniformMatrix4fv(mesh_.uniform("u_lightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    glUniform1f(mesh_.uniform("u_shadowOn"), shadowsDrawn_ ? 1.0f : 0.0f);
+    glUniform1f(mesh_.uniform("u_shadowTexel"), 1.0f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_.get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, stripes_.get());
 }
 
-void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats)
+void MeshPass::sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats,
+                          bool castersOnly)
 {
+    const std::array<Vec4, 6> planes = frustumPlanes(viewProjection);
+    seen_.resize(items.size());
     std::array<std::uint32_t, kPrimitiveCount + 1> start{};
-    transparent_.clear();
-    for (const MeshItem& item : items) {
-        if (item.colour.w >= 0.999f) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MeshItem& item = items[i];
+        seen_[i] = item.colour.w > 0.0f && (!castersOnly || item.castsShadow) && visible(item, planes);
+        if (!seen_[i]) {
+            stats.culledMeshes += item.colour.w > 0.0f ? 1 : 0;
+        } else if (item.colour.w >= 0.999f) {
             ++start[static_cast<std::size_t>(item.primitive) + 1];
         }
     }
@@ -241,12 +398,23 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
         start[static_cast<std::size_t>(p) + 1] += start[static_cast<std::size_t>(p)];
     }
     opaque_.resize(start[kPrimitiveCount]);
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+        if (seen_[i] && items[i].colour.w >= 0.999f) {
+            opaque_[start[static_cast<std::size_t>(items[i].primitive)]++] = i;
+        }
+    }
+}
+
+void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats)
+{
+    RenderStats culled;
+    sortOpaque(items, frame.viewProjection, culled);
+    stats.culledMeshes += culled.culledMeshes;
+    transparent_.clear();
     depths_.resize(items.size());
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const MeshItem& item = items[i];
-        if (item.colour.w >= 0.999f) {
-            opaque_[start[static_cast<std::size_t>(item.primitive)]++] = i;
-        } else if (item.colour.w > 0.0f) {
+        if (seen_[i] && item.colour.w < 0.999f) {
             depths_[i] = glm::dot(item.position - frame.cameraPosition, frame.forward);
             transparent_.push_back(i);
         }
@@ -269,6 +437,7 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
     glDepthMask(GL_FALSE);
     drawRuns(items, transparent_, stats);
     glDisable(GL_CULL_FACE);
+    shadowsDrawn_ = false;
 }
 
 void MeshPass::uploadInstances(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order)

@@ -4,6 +4,7 @@
 #include "engine/render/GlObject.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShadowSettings.h"
 #include "engine/render/StreamBuffer.h"
 
 #include <array>
@@ -12,10 +13,14 @@
 
 namespace eng::gfx {
 
-// Draws the sky and the lit primitive meshes, instanced by primitive.
+// Draws the sky and the lit primitive meshes, instanced by primitive, with the sun's shadows.
 class MeshPass {
 public:
+    explicit MeshPass(ShadowSettings settings = defaultShadowSettings()) : settings_(settings) {}
     bool build(bool es, std::string& error);
+    // The sun's depth map of the opaque meshes, for drawMeshes to shade with; before the frame's
+    // own drawing, which it leaves bound again.
+    void drawShadows(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
     void drawSky(const FrameView& frame, RenderStats& stats);
     // Opaque items grouped by primitive, then see-through ones from far to near.
     void drawMeshes(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
@@ -35,12 +40,24 @@ private:
         GlBuffer indices;
         GLsizei indexCount = 0;
     };
+    bool buildShadowMap(std::string& error);
+    Mat4 lightViewProjection(const FrameView& frame) const;
+    // The opaque items inside the view-projection's box (only the shadow casters with castersOnly),
+    // grouped by primitive, into opaque_; seen_ marks every item taken.
+    void sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats,
+                    bool castersOnly = false);
     void setLightUniforms(const FrameView& frame);
     void drawRuns(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order, RenderStats& stats);
     void uploadInstances(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order);
 
+    ShadowSettings settings_;
     Shader sky_;
     Shader mesh_;
+    Shader depth_;
+    GlTexture shadowDepth_;
+    GlFramebuffer shadowTarget_;
+    Mat4 lightViewProjection_{1.0f};
+    bool shadowsDrawn_ = false;
     GlVertexArray empty_;
     std::array<Mesh, kPrimitiveCount> meshes_;
     StreamBuffer instanceBuffer_;
@@ -49,6 +66,7 @@ private:
     std::vector<std::uint32_t> opaque_;
     std::vector<std::uint32_t> transparent_;
     std::vector<float> depths_;
+    std::vector<char> seen_;
 };
 
 } // namespace eng::gfx

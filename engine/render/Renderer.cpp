@@ -12,6 +12,7 @@
 namespace eng::gfx {
 
 struct Renderer::Passes {
+    explicit Passes(const ShadowSettings& shadows) : meshes(shadows) {}
     int labelPixelSize = 64;
     std::unique_ptr<Font> regular;
     std::unique_ptr<Font> bold;
@@ -28,16 +29,17 @@ RendererSettings defaultRendererSettings()
     s.regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     s.boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     s.labelPixelSize = 64;
+    s.shadows = defaultShadowSettings();
     return s;
 }
 
-Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
+Renderer::Renderer(const ShadowSettings& shadows) : passes_(std::make_unique<Passes>(shadows)) {}
 
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(const RendererSettings& settings, std::string& error)
 {
-    std::unique_ptr<Renderer> renderer(new Renderer());
+    std::unique_ptr<Renderer> renderer(new Renderer(settings.shadows));
     Passes& p = *renderer->passes_;
     p.regular = Font::load(settings.regularFont, error);
     if (!p.regular) {
@@ -75,8 +77,9 @@ void Renderer::render(const DrawList& list, int width, int height)
     frame.up = q * axis::up;
     frame.forward = q * axis::forward;
 
-    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
+    p.meshes.drawShadows(frame, list.meshes, stats_);
+    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const Vec3& clear = list.environment.skyBottom;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/ShadowSettings.h"
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ struct RendererSettings {
     std::string regularFont; // TrueType files
     std::string boldFont;
     int labelPixelSize; // glyph size world labels are baked at
+    ShadowSettings shadows;
 };
 
 RendererSettings defaultRendererSettings();
@@ -42,7 +44,7 @@ public:
 
 private:
     struct Passes;
-    Renderer();
+    explicit Renderer(const ShadowSettings& shadows);
 
     std::unique_ptr<Passes> passes_;
     RenderStats stats_;

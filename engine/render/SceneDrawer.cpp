@@ -13,7 +13,9 @@
 #include "engine/visual/LensFlare.h"
 #include "engine/visual/Light.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
+#include "engine/visual/ScreenEffects.h"
 #include "engine/visual/TextMesh.h"
 
 #include <algorithm>
@@ -179,6 +181,10 @@ const gfx::DrawList& SceneDrawer::build(Engine& engine, int width, int height, c
             drawElement(*entry.object, entry.canvas->scaleFactor(screen_), true);
         }
     }
+    if (const ScreenEffects* effects = engine.findSystem<ScreenEffects>()) {
+        drawVeil(Vec4(0.0f, 0.0f, 0.0f, effects->fadeAlpha()));
+        drawVeil(effects->flashColour());
+    }
     return list_;
 }
 
@@ -206,7 +212,22 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
             item.stripes = mesh->striped;
             item.textureScale = mesh->textureScale;
             item.textureOffset = mesh->textureOffset;
+            item.castsShadow = mesh->castShadows;
             list_.meshes.push_back(item);
+        } else if (const auto* model = dynamic_cast<const ModelRenderer*>(c)) {
+            const Object& o = model->object();
+            const Vec3 at = o.position();
+            const Quat turn = o.rotation();
+            const Vec3 scale = o.lossyScale();
+            for (const ModelPart& part : model->parts) {
+                gfx::MeshItem& item = list_.meshes.emplace_back();
+                item.primitive = primitiveOf(part.mesh);
+                item.size = part.size;
+                item.position = at + turn * (part.position * scale);
+                item.rotation = turn * part.rotation;
+                item.scale = scale;
+                item.colour = part.color;
+            }
         } else if (const auto* camera = dynamic_cast<const Camera*>(c)) {
             if (!tagged && camera->object().compareTag("MainCamera")) {
                 tagged = camera;
@@ -281,6 +302,17 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
         }
         list_.flares.push_back(gfx::Flare{at, 160.0f * flare->brightness, flare->color});
     }
+}
+
+void SceneDrawer::drawVeil(const Vec4& colour)
+{
+    if (colour.w <= 0.0f) {
+        return;
+    }
+    gfx::UiRect veil;
+    veil.rect = gfx::ScreenRect{0.0f, 0.0f, screen_.x, screen_.y};
+    veil.colour = colour;
+    list_.ui.emplace_back(veil);
 }
 
 void SceneDrawer::findCanvases(Object& object, int& index)

@@ -38,6 +38,7 @@ public:
     // Fills the list for a frame of `width` x `height` pixels. The list is kept between frames.
     const gfx::DrawList& build(Engine& engine, int width, int height, const PointerState& pointer = {});
     gfx::DrawList& list() { return list_; }
+    const gfx::DrawList& list() const { return list_; }
 
 private:
     struct CanvasEntry {
@@ -49,6 +50,8 @@ private:
 
     void drawWorld(Engine& engine, Vec2 screen);
     void findCanvases(Object& object, int& index);
+    // A colour over the whole frame (the screen effects' fade and flash).
+    void drawVeil(const Vec4& colour);
     void drawElement(Object& object, float scale, bool isRoot);
     std::shared_ptr<const gfx::Sprite> sprite(const std::string& name);
 

@@ -1,10 +1,12 @@
 #include "engine/ui/ServiceTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/PoseRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -21,7 +23,10 @@
 #include "engine/visual/LensFlare.h"
 #include "engine/visual/Light.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
+#include "engine/visual/ScreenEffects.h"
+#include "engine/visual/ScreenFlash.h"
 #include "engine/visual/TextMesh.h"
 
 namespace eng {
@@ -43,21 +48,26 @@ void registerServiceTypes()
     r.add<EventTrigger>("EventTrigger");
     r.add<OnScreenJoystick>("OnScreenJoystick");
     r.add<HoldButton>("HoldButton");
+    r.add<BackKey>("BackKey");
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
+    r.add<PoseRig>("PoseRig");
     r.add<Camera>("Camera");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<ModelRenderer>("ModelRenderer");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<LensFlare>("LensFlare");
     r.add<TextMesh>("TextMesh");
     r.add<Light>("Light");
     r.add<Environment>("Environment");
+    r.add<ScreenFlash>("ScreenFlash");
 }
 
 void installServiceSystems(Engine& engine)
 {
     engine.addSystem(std::make_unique<Input>());
     engine.addSystem(std::make_unique<UiSystem>());
+    engine.addSystem(std::make_unique<ScreenEffects>());
     AudioSettings audio = defaultAudioSettings();
     audio.clipList = engine.settings().scenesDir / "clips.json";
     engine.addSystem(std::make_unique<AudioSystem>(audio));

@@ -9,7 +9,8 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t)
         .field("size", &MeshRenderer::size)
         .field("striped", &MeshRenderer::striped)
         .field("textureScale", &MeshRenderer::textureScale)
-        .field("textureOffset", &MeshRenderer::textureOffset);
+        .field("textureOffset", &MeshRenderer::textureOffset)
+        .field("castShadows", &MeshRenderer::castShadows);
 }
 
 const std::vector<std::pair<MeshRenderer::Mesh, const char*>>& EnumNames<MeshRenderer::Mesh>::list()

@@ -20,6 +20,7 @@ public:
     bool striped = false;
     Vec2 textureScale{1.0f, 1.0f};   // texture repeats across each face
     Vec2 textureOffset{0.0f, 0.0f};  // in repeats
+    bool castShadows = true;         // false for ground that only receives shadows
 
     void setTextureOffset(Vec2 offset) { textureOffset = offset; }
     void setColor(const Vec4& c) { color = c; }

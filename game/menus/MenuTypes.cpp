@@ -10,6 +10,7 @@
 #include "game/menus/MainMenuAnimationScript.h"
 #include "game/menus/MainMenuScriptNew.h"
 #include "game/menus/ModeSelectionScript.h"
+#include "game/menus/SoundSettings.h"
 #include "game/menus/Splash.h"
 
 namespace game {
@@ -27,6 +28,7 @@ void registerMenuTypes()
     registry.add<LevelSelectionScriptScroll>("LevelSelectionScriptScroll");
     registry.add<ModeSelectionScript>("ModeSelectionScript");
     registry.add<LevelManagerScript>("LevelManagerScript");
+    registry.add<SoundSettings>("SoundSettings");
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
+#include "engine/visual/ScreenEffects.h"
 #include "game/character/CharacterControllerScript.h"
 #include "game/character/MouseOrbitScript.h"
 #include "game/runlevels/SavedKeys.h"
@@ -24,6 +25,21 @@ std::string twoDigits(long long value)
     std::snprintf(text, sizeof text, "%02lld", std::llabs(value));
     return (value < 0 ? "-" : "") + std::string(text);
 }
+
+// The screen's answer to a level event: a flash of `colour`, and with `fade` a fade from black.
+void feedback(eng::Engine& engine, const eng::Vec4& colour, float seconds, float fade = 0.0f)
+{
+    if (auto* effects = engine.findSystem<eng::ScreenEffects>()) {
+        effects->flash(colour, seconds);
+        if (fade > 0.0f) {
+            effects->fadeFromBlack(fade);
+        }
+    }
+}
+
+const eng::Vec4 kLifeLost{0.85f, 0.08f, 0.05f, 0.55f};
+const eng::Vec4 kCheckpoint{0.37f, 0.95f, 1.0f, 0.35f};
+const eng::Vec4 kComplete{1.0f, 0.85f, 0.3f, 0.5f};
 
 } // namespace
 
@@ -234,9 +250,11 @@ void GameManager::LevelFailed()
         totalLifes -= 1.0f;
         engine().log().info("Respaening-------");
         DoRespawn();
+        feedback(engine(), kLifeLost, 0.5f, 0.35f);
         return;
     }
     engine().log().info("Level fialed By hurdle");
+    feedback(engine(), kLifeLost, 0.8f);
     checkCntrl = false;
     gamecontrol();
     isGameOver = true;
@@ -294,6 +312,7 @@ void GameManager::LevelComplete()
     checkCntrl = false;
     gamecontrol();
     isGameOver = true;
+    feedback(engine(), kComplete, 0.9f);
     PlayEffect(levelCompleteClip);
     stopMusic();
     levelCompleteDialog->setActive(true);
@@ -309,7 +328,11 @@ void GameManager::LevelComplete()
     levelCompleteEarnigText->setText(std::to_string(kLevelReward));
 }
 
-void GameManager::CheckpointSound() { PlayEffect(checkPointClip); }
+void GameManager::CheckpointSound()
+{
+    PlayEffect(checkPointClip);
+    feedback(engine(), kCheckpoint, 0.45f);
+}
 
 void GameManager::OnApplicationPause(int paused)
 {

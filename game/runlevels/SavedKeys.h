@@ -68,6 +68,8 @@ inline const FloatKey BusSpeed{"BusSpeed"};
 inline const FloatKey JoyStickValX{"JoyStickValX"};
 inline const FloatKey JoyStickValY{"JoyStickValY"};
 inline const IntKey ImageName{"ImageName"};
+// The game's own settings.
+inline const IntKey SoundOn{"SoundOn"};
 
 // The ownership key of character `character`: "Bus" + number + "Status" (3 gives "Bus3Status").
 IntKey busStatus(int character);

@@ -3,6 +3,7 @@
 #include "app/window/FrameOverlay.h"
 #include "app/window/GameWindow.h"
 #include "app/window/GpuView.h"
+#include "app/window/LinkNotice.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
@@ -79,7 +80,8 @@ protected:
         settings.dataDir = dir_ / "data";
         settings.echoLog = false;
         std::string error;
-        const app::WindowSettings ws = app::defaultWindowSettings();
+        app::WindowSettings ws = app::defaultWindowSettings();
+        ws.urlOpener.program = "false"; // a system that cannot open links
         auto view = app::GameWindow::openView(ws, error);
         if (!view) {
             GTEST_SKIP() << "no window (run with SDL_VIDEODRIVER=offscreen): " << error;
@@ -141,19 +143,22 @@ TEST_F(GameWindowLoop, F3ShowsAndHidesTheFrameTimes)
     frames(2);
     const auto panel = [](int r, int g, int b) { return r < 20 && g < 40 && b < 30; }; // the veil over the green
     const auto figures = [](int r, int g, int b) { return g > 180 && r > 140 && b > 140; };
-    EXPECT_LT(share(capture("before.png"), 14, 14, 200, 100, panel), 0.05);
+    // The panel sits at the top right, below the screens' corner buttons and clear of the lives label.
+    constexpr int x0 = 1064, y0 = 124, x1 = 1250, y1 = 210;
+    EXPECT_LT(share(capture("before.png"), x0, y0, x1, y1, panel), 0.05);
 
     push(key(SDLK_F3, true));
     push(key(SDLK_F3, false));
     frames(40); // the figures are averaged over half a second
     const eng::gfx::Image shown = capture("shown.png");
-    EXPECT_GT(share(shown, 14, 14, 200, 100, panel), 0.5);
-    EXPECT_GT(share(shown, 14, 14, 200, 100, figures), 0.02) << "the figures are written on the panel";
+    EXPECT_GT(share(shown, x0, y0, x1, y1, panel), 0.5);
+    EXPECT_GT(share(shown, x0, y0, x1, y1, figures), 0.02) << "the figures are written on the panel";
+    EXPECT_LT(share(shown, 14, 14, 200, 100, panel), 0.05) << "the top left stays free";
 
     push(key(SDLK_F3, true));
     push(key(SDLK_F3, false));
     frames(1);
-    EXPECT_LT(share(capture("hidden.png"), 14, 14, 200, 100, panel), 0.05);
+    EXPECT_LT(share(capture("hidden.png"), x0, y0, x1, y1, panel), 0.05);
 }
 
 TEST_F(GameWindowLoop, WindowFocusReachesTheGameAndQuittingEndsTheLoop)
@@ -182,6 +187,48 @@ TEST_F(GameWindowLoop, TheGameAskingToQuitEndsTheLoop)
     frames(1);
     window_->engine().application().quit();
     EXPECT_FALSE(window_->frame());
+}
+
+TEST_F(GameWindowLoop, ALinkTheSystemCannotOpenShowsANoticeWithItsAddress)
+{
+    frames(2);
+    const auto dark = [](int r, int g, int b) { return r < 40 && g < 50 && b < 60; };
+    const auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+    // The notice: 900x110 in the middle, 150 above the bottom.
+    constexpr int x0 = 200, y0 = 470, x1 = 1080, y1 = 560;
+    const double before = share(capture("no-notice.png"), x0, y0, x1, y1, dark);
+
+    const std::string url = "https://stripestudio.example/games";
+    window_->engine().application().openUrl(url);
+    for (int i = 0; i < 600 && !window_->notice().visible(); ++i) {
+        frames(1);
+    }
+    ASSERT_TRUE(window_->notice().visible()) << "the opener's failure is heard";
+    EXPECT_NE(window_->notice().text().find(url), std::string::npos) << window_->notice().text();
+    frames(1);
+    const eng::gfx::Image shown = capture("notice.png");
+    EXPECT_GT(share(shown, x0, y0, x1, y1, dark), before + 0.4) << "the notice's panel";
+    EXPECT_GT(share(shown, x0, y0, x1, y1, white), 0.02) << "its text";
+}
+
+TEST(LinkNotice, NamesTheAddressAndGoesAfterItsTime)
+{
+    app::LinkNotice notice(app::LinkNoticeSettings{2.0});
+    eng::gfx::DrawList list;
+    notice.append(list, 1280, 720);
+    EXPECT_TRUE(list.ui.empty()) << "nothing until a link fails";
+    notice.show("market://details?id=com.stripestudio.striperush");
+    notice.advance(1.9);
+    notice.append(list, 1280, 720);
+    ASSERT_EQ(list.ui.size(), 2u);
+    const auto& text = std::get<eng::gfx::UiText>(list.ui[1]);
+    EXPECT_NE(text.text.find("market://details?id=com.stripestudio.striperush"), std::string::npos);
+    EXPECT_GT(text.colour.w, 0.0f);
+    notice.advance(0.2);
+    EXPECT_FALSE(notice.visible());
+    list.ui.clear();
+    notice.append(list, 1280, 720);
+    EXPECT_TRUE(list.ui.empty());
 }
 
 TEST(FrameOverlay, AveragesTheEngineTimingsOverHalfASecond)

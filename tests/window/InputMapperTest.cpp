@@ -7,7 +7,10 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "game/character/CharacterControllerScript.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,44 @@ TEST_F(WindowInput, KeysDriveTheKeyboardTheTouchAxesAndTheTouchButtons)
     EXPECT_TRUE(input().touchButton("Sprint")) << "the left shift still holds it";
     EXPECT_TRUE(input().getKey(Key::LeftShift));
     EXPECT_FALSE(input().touchButton("Jump"));
+}
+
+// Level1's cat, standing on the course after the objective: each way of pressing jump, made and
+// let go between two frames, starts a jump in the next frame.
+TEST_F(WindowInput, AJumpTappedBetweenTwoFramesJumpsInTheNextFrame)
+{
+    engine_->store().setInt("SelectedBus", 1);
+    ASSERT_TRUE(engine_->loadSceneNow("Level1"));
+    frame();
+    engine_->scene().findByPath("/Canvas/ObjectiveDialog/OkButton")->getComponent<eng::Button>()->click();
+    auto* cat = engine_->findFirst<game::CharacterControllerScript>();
+    ASSERT_NE(cat, nullptr);
+    // The JUMP button: 170 square, 130 in from the right and 140 up from the bottom of 1280x720.
+    const eng::Vec2 jump(1150.0f, 580.0f);
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+    };
+    const Case cases[] = {
+        {"Space", {keyEvent(SDLK_SPACE, true), keyEvent(SDLK_SPACE, false)}},
+        {"a click on JUMP",
+         {mouseButton(SDL_MOUSEBUTTONDOWN, 1150, 580), mouseButton(SDL_MOUSEBUTTONUP, 1150, 580)}},
+        {"a touch on JUMP",
+         {finger(SDL_FINGERDOWN, 3, jump.x / 1280.0f, jump.y / 720.0f),
+          finger(SDL_FINGERUP, 3, jump.x / 1280.0f, jump.y / 720.0f)}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 90; ++i) {
+            frame(); // lands and stands still
+        }
+        ASSERT_LE(cat->moveDirection.y, 0.0f) << c.name;
+        for (const SDL_Event& e : c.events) {
+            send(e);
+        }
+        frame();
+        EXPECT_TRUE(input().touchButtonDown("Jump")) << c.name;
+        EXPECT_GT(cat->moveDirection.y, 0.0f) << c.name << " did not jump";
+    }
 }
 
 TEST_F(WindowInput, EveryKeyTheGameKnowsHasAKeyAndBackIsEscape)

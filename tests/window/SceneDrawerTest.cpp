@@ -12,10 +12,13 @@
 #include "engine/visual/LensFlare.h"
 #include "engine/visual/Light.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/ModelRenderer.h"
 #include "engine/visual/ParticleSystem.h"
 #include "engine/visual/TextMesh.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <filesystem>
 #include <memory>
@@ -163,6 +166,45 @@ TEST_F(SceneDrawerList, TheWorldComesFromTheMainCameraAndTheActiveVisuals)
     EXPECT_EQ(bare.camera.position, eng::gfx::Camera{}.position);
     EXPECT_EQ(bare.environment.skyTop, eng::gfx::Environment{}.skyTop);
     EXPECT_EQ(bare.environment.fogEnd, eng::gfx::Environment{}.fogEnd);
+}
+
+// A model's parts are placed, turned and scaled with their object, one mesh each; a malformed part
+// fails the scene load with its place in the file.
+TEST_F(SceneDrawerList, AModelDrawsEachPartInItsObjectsSpace)
+{
+    const fs::path file = dataDir_ / "model.json";
+    fs::create_directories(dataDir_);
+    const auto write = [&](const std::string& parts) {
+        std::ofstream(file) << R"({"objects": [{"name": "Leg", "position": [1, 2, 3], "rotation": [0, 90, 0],
+            "scale": [2, 2, 2], "components": [{"type": "ModelRenderer", "parts": )" << parts << "}]}]}";
+    };
+    write(R"([{"mesh": "box", "color": "#ff0000", "size": [0.2, 0.5, 0.2], "position": [0, -0.25, 0.5]},
+              {"mesh": "sphere", "position": [0, 0, 1], "rotation": [0, 0, 90]}])");
+    ASSERT_TRUE(engine_->loadSceneFileNow(file));
+    const eng::gfx::DrawList& list = drawer_.build(*engine_, 800, 400);
+    ASSERT_EQ(list.meshes.size(), 2u);
+    const eng::gfx::MeshItem& limb = list.meshes[0];
+    EXPECT_EQ(limb.primitive, eng::gfx::Primitive::Box);
+    EXPECT_NEAR(limb.colour.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(limb.colour.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(limb.position - eng::Vec3(2.0f, 1.5f, 3.0f)), 0.0f, 1e-4f) << "turned a quarter right, twice as big";
+    EXPECT_NEAR(glm::length(limb.scale - eng::Vec3(2.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(limb.size - eng::Vec3(0.2f, 0.5f, 0.2f)), 0.0f, 1e-6f);
+    const eng::gfx::MeshItem& ball = list.meshes[1];
+    EXPECT_EQ(ball.primitive, eng::gfx::Primitive::Sphere);
+    EXPECT_NEAR(glm::length(ball.rotation * eng::Vec3(1, 0, 0) - eng::Vec3(0, 1, 0)), 0.0f, 1e-4f) << "the part's roll";
+    EXPECT_NEAR(glm::length(ball.rotation * eng::Vec3(0, 0, 1) - eng::Vec3(1, 0, 0)), 0.0f, 1e-4f) << "then the object's yaw";
+
+    for (const char* bad : {R"([{"mesh": "teapot"}])", R"([{"colour": "#ff0000"}])", R"([3])"}) {
+        write(bad);
+        const size_t before = engine_->log().lines().size();
+        EXPECT_FALSE(engine_->loadSceneFileNow(file)) << bad;
+        bool named = false;
+        for (size_t i = before; i < engine_->log().lines().size(); ++i) {
+            named = named || engine_->log().lines()[i].find("/components/0/parts") != std::string::npos;
+        }
+        EXPECT_TRUE(named) << bad << ": the error names the field";
+    }
 }
 
 TEST_F(SceneDrawerList, CanvasesDrawInSortingOrderWithChildrenOverParents)

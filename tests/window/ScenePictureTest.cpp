@@ -6,6 +6,7 @@
 #include "app/window/ScenePainter.h"
 #include "app/window/WindowApp.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,10 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleCameraController.h"
 #include "engine/visual/Environment.h"
+#include "engine/anim/PoseRig.h"
+#include "engine/input/Input.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +226,22 @@ TEST_F(ScenePicture, MainMenuShowsItsButtonsTitleAndBackground)
     EXPECT_EQ(fractionNear(image, kBackground, hex("#f5c542"), 40), 0.0);
 }
 
+// A scene change fades in from black: half-way through the fade the menu shows at half its
+// brightness, and then in full.
+TEST_F(ScenePicture, ANewSceneFadesInFromBlack)
+{
+    load("MainMenu");
+    const Rgb green = hex("#1f4e3d");
+    EXPECT_GT(fractionNear(picture("MainMenu-NoFade.png"), kBackground, green), 0.98) << "the first scene shows at once";
+    // The fade takes 0.4 s of real time from the frame the new scene goes live.
+    load("MainMenu", 12);
+    EXPECT_GT(fractionNear(picture("MainMenu-HalfFaded.png"), kBackground, dimmed(green, 0.5f), 3), 0.98);
+    for (int i = 0; i < 20; ++i) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    EXPECT_GT(fractionNear(picture("MainMenu-FadedIn.png"), kBackground, green), 0.98);
+}
+
 TEST_F(ScenePicture, ADialogDrawsOverTheMenuWithItsCardAndBand)
 {
     load("MainMenu");
@@ -315,6 +336,101 @@ TEST_F(ScenePicture, ARunLevelDrawsItsWorldAroundTheCentre)
     };
     const double world = fraction(image, Box{440, 240, 840, 480}, [&](Rgb c) { return !skyLike(c); });
     EXPECT_GT(world, 0.3);
+}
+
+// Level1's tiger seen from its side: how wide, in pixels, the orange fur spreads in a band just above
+// its lowest orange row, where only its legs are.
+int legSpan(const eng::gfx::Image& image)
+{
+    const auto fur = [](Rgb c) { return c.r > 120 && c.g > 0.4 * c.r && c.g < 0.75 * c.r && c.b < 0.35 * c.r; };
+    int bottom = -1;
+    for (int y = kHeight - 1; y >= 0 && bottom < 0; --y) {
+        int n = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            n += fur(at(image, x, y)) ? 1 : 0;
+        }
+        bottom = n >= 6 ? y : -1;
+    }
+    int left = kWidth;
+    int right = -1;
+    for (int y = bottom - 20; y <= bottom; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (fur(at(image, x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right - left;
+}
+
+TEST_F(ScenePicture, TheCatRunsWithItsLegsApartOverItsShadow)
+{
+    if (!sceneExists("Level1")) {
+        GTEST_SKIP() << "there is no Level1 scene yet";
+    }
+    engine_->store().setInt("SelectedBus", 1);
+    load("Level1", 2);
+    object("/Canvas/ObjectiveDialog/OkButton").getComponent<eng::Button>()->click();
+    engine_->system<eng::Input>().setTouchAxis("Vertical", 1.0f);
+    eng::Object& cat = object("/Players/Tiger");
+    const auto* rig = cat.getComponent<eng::PoseRig>();
+    ASSERT_NE(rig, nullptr);
+    // Mid-stride: the legs of each pair swing furthest apart a little after a quarter stride.
+    int i = 0;
+    for (; i < 240 && !(i > 40 && rig->phase() > 0.3f && rig->phase() < 0.36f); ++i) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    ASSERT_LT(i, 240) << "the stride never came round";
+    EXPECT_EQ(rig->state(), eng::PoseRig::State::Walk);
+    for (eng::Component* c : engine_->scene().components()) {
+        if (auto* canvas = dynamic_cast<eng::Canvas*>(c)) {
+            canvas->setEnabled(false);
+        }
+    }
+    const auto sideView = [&] {
+        eng::Object& camera = object("/MainCamera");
+        const eng::Vec3 middle = cat.position() + eng::Vec3(0.0f, 0.6f, 0.0f);
+        camera.setPosition(middle + cat.right() * 4.5f + eng::Vec3(0.0f, 0.3f, 0.0f));
+        camera.setRotation(eng::lookRotation(middle - camera.position()));
+    };
+    sideView();
+    const int running = legSpan(picture("Level1-CatMidRun.png"));
+
+    // From the player's own camera behind it, the cat's shadow darkens the course on its shady side,
+    // while the open course on its sunny side is lit.
+    for (int k = 0; k < 30; ++k) {
+        engine_->frame(1.0f / 60.0f); // the orbit camera comes back behind the cat
+    }
+    const eng::gfx::Image shadowed = picture("Level1-CatShadow.png");
+    const eng::gfx::Camera& view = painter_->lastList().camera;
+    const auto screen = [&](eng::Vec3 world) { return eng::gfx::worldToScreen(view, world, kWidth, kHeight); };
+    const auto feet = screen(cat.position());
+    const auto ahead = screen(cat.position() + cat.right() * 1.5f);
+    ASSERT_TRUE(feet && ahead);
+    const Rgb open = at(shadowed, static_cast<int>(ahead->x), static_cast<int>(ahead->y));
+    ASSERT_GT(open.g, open.r) << "the course beside the cat is grass";
+    const Box around{static_cast<int>(feet->x) - 110, static_cast<int>(feet->y) - 90, static_cast<int>(feet->x) + 110,
+                     static_cast<int>(feet->y) + 40};
+    const double shade = fraction(shadowed, around, [&](Rgb c) {
+        return c.g > c.r && c.g > c.b && c.g < open.g * 0.8 && c.g > open.g * 0.3;
+    });
+    EXPECT_GT(shade, 0.04) << "the shadow lies on the grass by the cat";
+    EXPECT_LT(fraction(shadowed, Box{static_cast<int>(ahead->x) - 20, static_cast<int>(ahead->y) - 8,
+                                     static_cast<int>(ahead->x) + 20, static_cast<int>(ahead->y) + 8},
+                       [&](Rgb c) { return c.g < open.g * 0.8; }),
+              0.05)
+        << "and not on the open course";
+
+    engine_->system<eng::Input>().setTouchAxis("Vertical", 0.0f);
+    for (int k = 0; k < 60; ++k) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(rig->state(), eng::PoseRig::State::Idle);
+    sideView();
+    const int standing = legSpan(picture("Level1-CatStanding.png"));
+    EXPECT_GT(standing, 100) << "the legs are seen";
+    EXPECT_GT(running, standing * 6 / 5) << "mid-stride the feet reach out in front and behind";
 }
 
 TEST_F(ScenePicture, TheScenarioScreenshotSavesTheCurrentSceneAsAnOpaquePng)

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -79,7 +80,8 @@ TEST_F(UrlOpenerProgram, TheUrlArrivesWholeAsTheOnlyArgument)
 {
     const std::string url = "https://stripestudio.example/a b;touch pwned$(id)`id`&x=1";
     std::string error;
-    ASSERT_TRUE(app::openUrl(url, error, settings_)) << error;
+    app::UrlOpener opener(settings_);
+    ASSERT_TRUE(opener.open(url, error)) << error;
     EXPECT_EQ(received(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists("pwned")) << "no shell ran the URL";
 }
@@ -87,15 +89,43 @@ TEST_F(UrlOpenerProgram, TheUrlArrivesWholeAsTheOnlyArgument)
 TEST_F(UrlOpenerProgram, RefusedUrlsAndMissingProgramsAreReported)
 {
     std::string error;
-    EXPECT_FALSE(app::openUrl("file:///etc/passwd", error, settings_));
+    app::UrlOpener opener(settings_);
+    EXPECT_FALSE(opener.open("file:///etc/passwd", error));
     EXPECT_NE(error.find("file:///etc/passwd"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir_ / "args"));
 
     app::UrlOpenerSettings missing;
     missing.program = (dir_ / "no-such-opener").string();
     error.clear();
-    EXPECT_FALSE(app::openUrl("https://stripestudio.example", error, missing));
+    app::UrlOpener none(missing);
+    EXPECT_FALSE(none.open("https://stripestudio.example", error));
     EXPECT_NE(error.find("no-such-opener"), std::string::npos) << error;
+    EXPECT_EQ(none.running(), 0u);
+}
+
+// The opener's exit status, heard over the following frames: only a failure is reported, once.
+TEST(UrlOpenerExit, AnOpenerThatGivesUpIsReportedOnce)
+{
+    struct Case {
+        const char* program;
+        bool fails;
+    };
+    const Case cases[] = {{"false", true}, {"true", false}};
+    for (const Case& c : cases) {
+        app::UrlOpener opener(app::UrlOpenerSettings{c.program});
+        std::string error;
+        ASSERT_TRUE(opener.open("https://stripestudio.example/games", error)) << error;
+        std::vector<std::string> failed;
+        for (int i = 0; i < 400 && opener.running() > 0; ++i) {
+            const std::vector<std::string> now = opener.takeFailures();
+            failed.insert(failed.end(), now.begin(), now.end());
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        EXPECT_EQ(opener.running(), 0u) << c.program;
+        EXPECT_EQ(failed, c.fails ? std::vector<std::string>{"https://stripestudio.example/games"} : std::vector<std::string>{})
+            << c.program;
+        EXPECT_TRUE(opener.takeFailures().empty());
+    }
 }
 
 } // namespace

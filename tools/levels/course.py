@@ -92,7 +92,7 @@ class Builder:
         self.course.append(obj(self.name(base), template="RunGround", position=leg.at(s0 + length / 2, 0, (top + BOTTOM) / 2),
                                rotation=(0, leg.heading, 0),
                                components=[comp("BoxCollider", size=size),
-                                           mesh("box", self.t["ground"], size, **self.t.get("groundLook", {}))],
+                                           mesh("box", self.t["ground"], size, castShadows=False, **self.t.get("groundLook", {}))],
                                children=[obj("Surface", template="RunSurface", position=(0, height / 2, 0),
                                              scale=(self.w, 1, length))]))
 
@@ -100,7 +100,7 @@ class Builder:
         size = vec(self.w, PIT_FLOOR - BOTTOM, length)
         self.course.append(obj(self.name("PitFloor"), position=leg.at(s0 + length / 2, 0, (PIT_FLOOR + BOTTOM) / 2),
                                rotation=(0, leg.heading, 0),
-                               components=[comp("BoxCollider", size=size), mesh("box", self.t["pitFloor"], size)]))
+                               components=[comp("BoxCollider", size=size), mesh("box", self.t["pitFloor"], size, castShadows=False)]))
 
     def wall(self, leg, s0, length, top, side):
         x = side * (self.w / 2 + WALL_THICK / 2)
@@ -124,7 +124,7 @@ class Builder:
         size = vec(self.w, 1.0, length)
         hazard = obj(self.name(self.t["hazardName"]), template="RunPitHazard", position=leg.at(s0 + length / 2, 0, PIT_FLOOR + 0.5),
                      rotation=(0, leg.heading, 0),
-                     components=[comp("BoxCollider", size=size), mesh("box", self.t["hazard"], size)])
+                     components=[comp("BoxCollider", size=size), mesh("box", self.t["hazard"], size, castShadows=False)])
         self.hazards.append(hazard)
 
     def leg_ground(self, leg, prev_top, next_top):
@@ -195,7 +195,7 @@ class Builder:
     def start_line(self, leg, s):
         h = leg.height(s)
         self.course.append(obj("StartLine", position=leg.at(s + 0.8, 0, h + 0.015), rotation=(0, leg.heading, 0),
-                               components=[mesh("box", "#ffffff", (self.w, 0.03, 0.3))]))
+                               components=[mesh("box", "#ffffff", (self.w, 0.03, 0.3), castShadows=False)]))
 
     # ---- scenery ----
     def scenery_for(self, legs, seed):
@@ -211,7 +211,7 @@ class Builder:
                 length = s_to - s_from
                 pos = leg.at(s_from + length / 2, side * (self.w / 2 + 20), -0.05)
                 self.scenery.append(obj(self.name("Field"), position=pos, rotation=(0, leg.heading, 0),
-                                        components=[mesh("box", t["field"], (39, 0.1, length))]))
+                                        components=[mesh("box", t["field"], (39, 0.1, length), castShadows=False)]))
                 s = s_from + 1.0
                 while s < s_to - 3.0:
                     x = side * (self.w / 2 + WALL_THICK + 2.5 + rng.random() * 9)

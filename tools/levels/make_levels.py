@@ -159,17 +159,18 @@ def make_legs(level):
 def hud(level):
     return [
         obj("DragPanel", components=[full_rect(), comp("Image", color="#00000000"), comp("EventTrigger")]),
+        # The HUD keeps to the top left corner, clear of the middle where the course ahead shows.
         obj("Hud", components=[full_rect()], children=[
-            obj("TimerPlate", components=[rect(anchor_min=(0.5, 1), pos=(0, -50), size=(260, 76)),
+            obj("TimerPlate", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(24, -50), size=(220, 70)),
                                           comp("Image", color="#0b1222b0", raycastTarget=False)]),
-            obj("Timer", components=[rect(anchor_min=(0.5, 1), pos=(0, -50), size=(260, 76)),
-                                     comp("Text", text=countdown(level["levelTime"]), fontSize=52, color="#ffffff",
+            obj("Timer", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(24, -50), size=(220, 70)),
+                                     comp("Text", text=countdown(level["levelTime"]), fontSize=46, color="#ffffff",
                                           alignment="MiddleCenter", bold=True)]),
-            obj("Lifes", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(30, -50), size=(300, 60)),
-                                     comp("Text", text="Lifes: 3", fontSize=40, color="#ffd84a", alignment="MiddleLeft",
+            obj("Lifes", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(30, -118), size=(300, 56)),
+                                     comp("Text", text="Lifes: 3", fontSize=38, color="#ffd84a", alignment="MiddleLeft",
                                           bold=True)]),
-            obj("LevelName", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(30, -100), size=(500, 40)),
-                                         comp("Text", text="LEVEL %d  %s" % (level["n"], level["name"].upper()), fontSize=26,
+            obj("LevelName", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(30, -162), size=(500, 36)),
+                                         comp("Text", text="LEVEL %d  %s" % (level["n"], level["name"].upper()), fontSize=24,
                                               color="#ffffff", alignment="MiddleLeft")]),
         ]),
         obj("Controls", template="RunControls"),
@@ -270,7 +271,8 @@ def level_scene(level):
     camera_pos = first.at(start_s - CAMERA_DISTANCE * math.cos(math.radians(CAMERA_PITCH)), 0,
                           CAMERA_DISTANCE * math.sin(math.radians(CAMERA_PITCH)))
     objects = [
-        obj("GameManager", components=[manager, comp("test")]),
+        obj("GameManager", components=[manager, comp("test"), comp("BackKey", buttons=[
+            "/Canvas/PauseDialog/ResumeButton", "/Canvas/ObjectiveDialog/OkButton", "/Canvas/Controls/PauseButton"])]),
         obj("Music", components=[comp("AudioSource", clip="runmusic", playOnAwake=True, loop=True, volume=0.7)]),
         obj("Effects", components=[comp("AudioSource", playOnAwake=False, loop=False, volume=1.0)]),
         obj("buttonclick", components=[comp("AudioSource", clip="buttonclick", playOnAwake=False, loop=False, volume=1.0)]),

@@ -1,6 +1,6 @@
 """The repeated pieces of the run levels, written to scenes/templates/."""
 
-from scenejson import comp, obj, mesh, rect, full_rect, call, ring_points
+from scenejson import comp, obj, mesh, rect, full_rect, call, ring_points, vec
 
 # Capsule fitted to the big-cat models: feet at the object's position.
 CAT_RADIUS = 0.45
@@ -16,73 +16,125 @@ def big_cat():
         comp("Animator"),
         comp("CharacterControllerScript", eyes="Eyes"),
         comp("PlayerController"),
+        comp("PoseRig"),
     ], children=[
         obj("Eyes", position=(0, 0.95, 0.8), rotation=(55, 0, 0)),
     ])
 
 
-def _cat_body(coat, belly, legs_color, head_color=None, leg_height=0.55, tail=None, ear_color=None):
-    """Body, head, legs and tail of a cat facing +z with its feet at y 0."""
+def _box(name, color, size, position=(0, 0, 0), rotation=None, kind="box"):
+    """One piece of a model: a primitive in its model object's space."""
+    part = {"name": name, "mesh": kind, "color": color, "size": vec(*size), "position": vec(*position)}
+    if rotation is not None and any(abs(a) > 1e-9 for a in rotation):
+        part["rotation"] = vec(*rotation)
+    return part
+
+
+def _model(name, parts, position=(0, 0, 0), rotation=None):
+    return obj(name, position=position, rotation=rotation, components=[comp("ModelRenderer", parts=parts)])
+
+
+def _cat_body(coat, belly, paws, head_color=None, leg_height=0.55, tail=None, ear_color=None, eye="#f4d03f",
+              marks=None):
+    """A low-poly cat facing +z with its feet at y 0. The pose layer turns the four legs about their
+    hips, the tail about its root and the head about the neck, so each is a pivot with its pieces
+    under it. `marks` adds pattern pieces: {"Body": [...], "Head": [...], "Tail": [...], "Leg": [...]}."""
     head_color = head_color or coat
     ear_color = ear_color or head_color
+    marks = marks or {}
     top = leg_height
-    pieces = [
-        obj("Body", position=(0, top + 0.3, 0), components=[mesh("box", coat, (0.7, 0.6, 1.5))]),
-        obj("Belly", position=(0, top + 0.02, 0), components=[mesh("box", belly, (0.58, 0.1, 1.3))]),
-        obj("Neck", position=(0, top + 0.42, 0.72), rotation=(-30, 0, 0), components=[mesh("box", coat, (0.46, 0.4, 0.4))]),
-        obj("Head", position=(0, top + 0.55, 0.95), components=[mesh("box", head_color, (0.52, 0.46, 0.5))]),
-        obj("Muzzle", position=(0, top + 0.45, 1.26), components=[mesh("box", belly, (0.32, 0.2, 0.2))]),
-        obj("Nose", position=(0, top + 0.53, 1.37), components=[mesh("box", "#2b1d18", (0.12, 0.08, 0.04))]),
-        obj("EyeLeft", position=(-0.13, top + 0.63, 1.2), components=[mesh("box", "#f4d03f", (0.09, 0.06, 0.02))]),
-        obj("EyeRight", position=(0.13, top + 0.63, 1.2), components=[mesh("box", "#f4d03f", (0.09, 0.06, 0.02))]),
-        obj("EarLeft", position=(-0.18, top + 0.83, 0.88), components=[mesh("box", ear_color, (0.13, 0.14, 0.07))]),
-        obj("EarRight", position=(0.18, top + 0.83, 0.88), components=[mesh("box", ear_color, (0.13, 0.14, 0.07))]),
-    ]
-    for name, x, z in (("LegFrontLeft", -0.22, 0.52), ("LegFrontRight", 0.22, 0.52),
-                       ("LegBackLeft", -0.22, -0.52), ("LegBackRight", 0.22, -0.52)):
-        pieces.append(obj(name, position=(x, leg_height / 2, z), components=[mesh("box", legs_color, (0.2, leg_height, 0.2))]))
+    body = [
+        _box("Body", coat, (0.7, 0.6, 1.5), (0, top + 0.3, 0)),
+        _box("Chest", coat, (0.64, 0.56, 0.3), (0, top + 0.32, 0.78)),
+        _box("Haunch", coat, (0.66, 0.56, 0.34), (0, top + 0.3, -0.72)),
+        _box("Belly", belly, (0.58, 0.1, 1.3), (0, top + 0.02, 0)),
+        _box("Neck", coat, (0.46, 0.4, 0.4), (0, top + 0.45, 0.78), (-30, 0, 0)),
+    ] + marks.get("Body", [])
+    pieces = [_model("Body", body)]
+    head = [
+        _box("Skull", head_color, (0.54, 0.46, 0.5), (0, 0.06, 0.2)),
+        _box("Cheeks", belly, (0.5, 0.16, 0.2), (0, -0.1, 0.36)),
+        _box("Muzzle", belly, (0.32, 0.2, 0.2), (0, -0.04, 0.5)),
+        _box("Nose", "#2b1d18", (0.12, 0.08, 0.05), (0, 0.04, 0.61)),
+        _box("Mouth", "#2b1d18", (0.16, 0.02, 0.02), (0, -0.1, 0.6)),
+        _box("EyeLeft", eye, (0.1, 0.07, 0.02), (-0.13, 0.14, 0.45)),
+        _box("EyeRight", eye, (0.1, 0.07, 0.02), (0.13, 0.14, 0.45)),
+        _box("PupilLeft", "#111111", (0.03, 0.07, 0.02), (-0.13, 0.14, 0.46)),
+        _box("PupilRight", "#111111", (0.03, 0.07, 0.02), (0.13, 0.14, 0.46)),
+        _box("EarLeft", ear_color, (0.14, 0.15, 0.07), (-0.19, 0.34, 0.08), (0, 0, 12)),
+        _box("EarRight", ear_color, (0.14, 0.15, 0.07), (0.19, 0.34, 0.08), (0, 0, -12)),
+        _box("EarInnerLeft", "#e8a0a0", (0.08, 0.09, 0.02), (-0.19, 0.33, 0.12), (0, 0, 12)),
+        _box("EarInnerRight", "#e8a0a0", (0.08, 0.09, 0.02), (0.19, 0.33, 0.12), (0, 0, -12)),
+    ] + marks.get("Head", [])
+    pieces.append(_model("Head", head, position=(0, top + 0.5, 0.78)))
+    for name, x, z in (("LegFrontLeft", -0.22, 0.56), ("LegFrontRight", 0.22, 0.56),
+                       ("LegBackLeft", -0.22, -0.56), ("LegBackRight", 0.22, -0.56)):
+        leg = [
+            _box("Limb", coat, (0.2, leg_height, 0.22), (0, -leg_height / 2, 0)),
+            _box("Paw", paws, (0.23, 0.09, 0.28), (0, -leg_height + 0.045, 0.03)),
+        ] + marks.get("Leg", [])
+        pieces.append(_model(name, leg, position=(x, top + 0.02, z)))
     tail = tail or {}
-    pieces.append(obj("Tail", position=(0, top + 0.35, -1.1), rotation=(-25, 0, 0),
-                     components=[mesh("box", tail.get("color", coat), tail.get("size", (0.11, 0.11, 0.85)))]))
+    length = tail.get("length", 0.95)
+    thick = tail.get("thickness", 0.11)
+    tail_pieces = [
+        _box("TailBase", tail.get("color", coat), (thick, thick, length * 0.55), (0, 0, -length * 0.27)),
+        _box("TailTip", tail.get("tip", tail.get("color", coat)), (thick * 0.9, thick * 0.9, length * 0.47),
+             (0, 0, -length * 0.76)),
+    ] + marks.get("Tail", [])
+    pieces.append(_model("Tail", tail_pieces, position=(0, top + 0.48, -0.86), rotation=(-25, 0, 0)))
     return pieces
 
 
 def tiger():
     coat, dark, white = "#e8862a", "#2a1a10", "#f2ead8"
-    pieces = _cat_body(coat, white, coat)
-    for i, z in enumerate((-0.6, -0.3, 0.0, 0.3, 0.6)):
-        pieces.append(obj("Stripe%d" % (i + 1), position=(0, 0.95, z), components=[mesh("box", dark, (0.72, 0.34, 0.08))]))
-    for i, x in enumerate((-0.12, 0.0, 0.12)):
-        pieces.append(obj("HeadStripe%d" % (i + 1), position=(x, 1.33, 0.97), components=[mesh("box", dark, (0.05, 0.02, 0.3))]))
-    for i, z in enumerate((-0.95, -1.2)):
-        pieces.append(obj("TailStripe%d" % (i + 1), position=(0, 0.9 - (z + 0.95) * 0.45, z), rotation=(-25, 0, 0),
-                         components=[mesh("box", dark, (0.13, 0.13, 0.06))]))
+    marks = {
+        # Rings all round the body, on the head, the legs and the tail.
+        "Body": [_box("Stripe%d" % (i + 1), dark, (0.72, 0.62, 0.07), (0, 0.85, z))
+                 for i, z in enumerate((-0.6, -0.3, 0.0, 0.3, 0.6))]
+        + [_box("HaunchStripe", dark, (0.68, 0.58, 0.07), (0, 0.85, -0.78))],
+        "Head": [_box("HeadStripe%d" % (i + 1), dark, (0.05, 0.02, 0.3), (x, 0.3, 0.2)) for i, x in enumerate((-0.12, 0.0, 0.12))]
+        + [_box("CheekStripe%d" % (i + 1), dark, (0.02, 0.04, 0.14), (x, 0.02, 0.3)) for i, x in enumerate((-0.28, 0.28))],
+        "Leg": [_box("LegStripe%d" % (i + 1), dark, (0.22, 0.05, 0.24), (0, y, 0)) for i, y in enumerate((-0.18, -0.32))],
+        "Tail": [_box("TailStripe%d" % (i + 1), dark, (0.13, 0.13, 0.06), (0, 0, z))
+                 for i, z in enumerate((-0.3, -0.55, -0.8))],
+    }
+    pieces = _cat_body(coat, white, white, tail={"tip": dark}, marks=marks)
     return obj("Tiger", template="BigCat", children=pieces)
 
 
 def snow_leopard():
     coat, spot, white = "#d9dcdf", "#4f5358", "#f5f6f7"
-    pieces = _cat_body(coat, white, coat, tail={"size": (0.17, 0.17, 1.1)})
-    spots = [(-0.36, 0.92, -0.5), (-0.36, 0.75, -0.1), (-0.36, 0.95, 0.3), (0.36, 0.85, -0.35), (0.36, 0.95, 0.1),
-             (0.36, 0.74, 0.5), (-0.15, 1.16, -0.3), (0.18, 1.16, 0.25), (0.0, 1.16, -0.6)]
-    for i, p in enumerate(spots):
-        pieces.append(obj("Spot%d" % (i + 1), position=p, components=[mesh("box", spot, (0.1, 0.1, 0.1))]))
+    body_spots = [(-0.36, 0.92, -0.5), (-0.36, 0.75, -0.1), (-0.36, 0.95, 0.3), (-0.36, 0.78, 0.62),
+                  (0.36, 0.85, -0.35), (0.36, 0.95, 0.1), (0.36, 0.74, 0.5), (0.36, 0.9, -0.7),
+                  (-0.15, 1.16, -0.3), (0.18, 1.16, 0.25), (0.0, 1.16, -0.6), (-0.1, 1.16, 0.55)]
+    marks = {
+        "Body": [_box("Spot%d" % (i + 1), spot, (0.1, 0.1, 0.1), p) for i, p in enumerate(body_spots)],
+        "Head": [_box("HeadSpot%d" % (i + 1), spot, (0.06, 0.02, 0.06), p)
+                 for i, p in enumerate(((-0.14, 0.3, 0.12), (0.12, 0.3, 0.26), (0.0, 0.3, 0.02)))],
+        "Leg": [_box("LegSpot", spot, (0.05, 0.06, 0.06), (-0.1, -0.22, 0.05))],
+        "Tail": [_box("TailRing%d" % (i + 1), spot, (0.19, 0.19, 0.06), (0, 0, z)) for i, z in enumerate((-0.45, -0.8, -1.05))],
+    }
+    pieces = _cat_body(coat, white, white, eye="#8fd3e8", tail={"thickness": 0.17, "length": 1.2}, marks=marks)
     return obj("SnowLeopard", template="BigCat", children=pieces)
 
 
 def panther():
     coat = "#1b1b20"
-    pieces = _cat_body(coat, "#2a2a31", coat, leg_height=0.6, tail={"size": (0.1, 0.1, 1.0)})
-    pieces.append(obj("Sheen", position=(0, 1.22, 0), components=[mesh("box", "#3a3a48", (0.4, 0.02, 1.2))]))
+    marks = {"Body": [_box("Sheen", "#3a3a48", (0.4, 0.02, 1.2), (0, 1.21, 0))]}
+    pieces = _cat_body(coat, "#2a2a31", "#2a2a31", leg_height=0.6, tail={"length": 1.05, "thickness": 0.1},
+                       ear_color="#26262e", marks=marks)
     return obj("Panther", template="BigCat", children=pieces)
 
 
 def lion():
     coat, mane = "#c99b4a", "#7a4a1c"
-    pieces = _cat_body(coat, "#e3c58a", coat)
-    pieces.append(obj("Mane", position=(0, 1.08, 0.8), components=[mesh("box", mane, (0.82, 0.8, 0.42))]))
-    pieces.append(obj("ManeTop", position=(0, 1.42, 0.9), components=[mesh("box", mane, (0.6, 0.16, 0.3))]))
-    pieces.append(obj("TailTuft", position=(0, 0.58, -1.5), components=[mesh("sphere", mane, (0.24, 0.24, 0.24))]))
+    marks = {
+        "Head": [_box("Mane", mane, (0.82, 0.8, 0.42), (0, 0.0, 0.02)),
+                 _box("ManeTop", mane, (0.6, 0.16, 0.3), (0, 0.38, 0.1))],
+        "Tail": [_box("TailTuft", mane, (0.24, 0.24, 0.24), (0, 0, -0.98), kind="sphere")],
+    }
+    pieces = _cat_body(coat, "#e3c58a", "#e3c58a", marks=marks)
     return obj("Lion", template="BigCat", children=pieces)
 
 
@@ -125,7 +177,7 @@ def finish():
 def ground():
     return obj("RunGround", layer=2, components=[
         comp("BoxCollider", size=[8, 4, 10]),
-        mesh("box", "#5fa845", (8, 4, 10)),
+        mesh("box", "#5fa845", (8, 4, 10), castShadows=False),
     ])
 
 
@@ -254,7 +306,7 @@ def complete_dialog():
 def failed_dialog():
     return obj("RunFailedDialog", template="RunDialog", active=False, children=[
         _text("Title", "LEVEL FAILED", (0, 150), (740, 80), 56, color="#ff6b5b", bold=True),
-        _text("Message", "The hurdles took all your lives.", (0, 40), (700, 80), 32),
+        _text("Message", "No lives left. Try the course again!", (0, 40), (700, 80), 32),
         _dialog_button("RestartButton", "RESTART", "RestartButton", -130, -120),
         _dialog_button("HomeButton", "HOME", "HomeButton", 130, -120),
     ])

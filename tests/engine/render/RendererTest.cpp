@@ -323,6 +323,55 @@ TEST_P(RenderWorld, LightShadesTheFacesItFallsOn)
     }
 }
 
+// A box over a floor, the sun straight above: the floor under the box is in shadow, the floor
+// around it lit, with a soft edge between; the sky's light keeps the shadow from going black.
+TEST_P(RenderWorld, TheSunCastsSoftShadowsThatTheSkyKeepsFromBlack)
+{
+    DrawList list = plainScene();
+    list.environment.lightDirection = Vec3(0.0f, -1.0f, 0.0f);
+    list.camera.position = {0.0f, 8.0f, -0.01f};
+    list.camera.rotation = lookRotation({0.0f, -1.0f, 0.001f});
+    list.meshes.push_back(mesh(Primitive::Plane, Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f), {0.8f, 0.8f, 0.8f, 1.0f}));
+    list.meshes.push_back(mesh(Primitive::Box, Vec3(0.0f, 2.5f, 0.0f), Vec3(0.6f), {0.8f, 0.2f, 0.2f, 1.0f}));
+    const Image image = draw(list);
+    EXPECT_EQ(renderer().stats().shadowBatches, 2) << "one depth draw per primitive kind";
+    // From above, the open floor on both sides of the box is lit alike.
+    const auto floorAt = [&](float x) {
+        const Vec2 p = *worldToScreen(list.camera, Vec3(x, 0.0f, 0.0f), kWidth, kHeight);
+        return pixel(image, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const Rgb open = floorAt(2.0f);
+    const Rgb far = floorAt(-2.0f);
+    EXPECT_NEAR(open.g, far.g, 3) << "the open floor is evenly lit";
+
+    // Seen from the side the floor under the box is darker than the open floor, yet not black.
+    list.camera.position = {0.0f, 1.0f, -4.0f};
+    list.camera.rotation = lookRotation({0.0f, -0.6f, 1.0f});
+    const Image side = draw(list);
+    const auto sideAt = [&](Vec3 at) {
+        const Vec2 p = *worldToScreen(list.camera, at, kWidth, kHeight);
+        return pixel(side, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const Rgb under = sideAt(Vec3(0.0f, 0.0f, -0.1f));
+    const Rgb lit = sideAt(Vec3(1.5f, 0.0f, -0.1f));
+    EXPECT_LT(under.g, lit.g - 60) << "in the shadow";
+    EXPECT_GT(under.g, 40) << "the sky still lights it";
+    // The shadow's edge is soft: between the box's rim and the open floor the light grows in steps.
+    int between = 0;
+    for (float x = 0.2f; x < 0.45f; x += 0.01f) {
+        const int g = sideAt(Vec3(x, 0.0f, -0.1f)).g;
+        between += g > under.g + 8 && g < lit.g - 8 ? 1 : 0;
+    }
+    EXPECT_GE(between, 2) << "a soft edge";
+
+    // A mesh that casts no shadow leaves the floor lit.
+    list.meshes.back().castsShadow = false;
+    const Image open2 = draw(list);
+    const Vec2 p = *worldToScreen(list.camera, Vec3(0.0f, 0.0f, -0.1f), kWidth, kHeight);
+    EXPECT_NEAR(pixel(open2, static_cast<int>(p.x), static_cast<int>(p.y)).g, lit.g, 6);
+    EXPECT_EQ(renderer().stats().shadowBatches, 1) << "only the floor goes into the map";
+}
+
 TEST_P(RenderWorld, FogHidesFarObjects)
 {
     DrawList list = plainScene();
@@ -399,6 +448,26 @@ TEST_P(RenderWorld, MeshesAreDrawnOneBatchPerPrimitive)
     EXPECT_EQ(renderer().stats().meshBatches, 3);
     EXPECT_GT(e.right - e.left, kWidth / 3) << "all of them drawn";
     EXPECT_GT(e.bottom - e.top, kHeight / 3);
+}
+
+// Meshes out of the camera's view (behind it, aside, past its far plane) are left out; one that
+// only reaches into the view by its end is drawn.
+TEST_P(RenderWorld, MeshesOutOfViewAreLeftOut)
+{
+    DrawList list = plainScene();
+    list.meshes.push_back(mesh(Primitive::Box, {0.0f, 0.0f, 8.0f}, Vec3(1.0f), {0.9f, 0.2f, 0.2f, 1.0f}));
+    list.meshes.push_back(mesh(Primitive::Box, {0.0f, 0.0f, -8.0f}, Vec3(1.0f), {0.9f, 0.2f, 0.2f, 1.0f}));  // behind
+    list.meshes.push_back(mesh(Primitive::Sphere, {40.0f, 0.0f, 8.0f}, Vec3(1.0f), {0.9f, 0.2f, 0.2f, 0.5f})); // aside
+    list.meshes.push_back(mesh(Primitive::Box, {0.0f, 0.0f, list.camera.farClip + 10.0f}, Vec3(1.0f),
+                               {0.9f, 0.2f, 0.2f, 1.0f})); // past the far plane
+    // A long wall whose middle is far to the right but whose end reaches the middle of the view.
+    list.meshes.push_back(mesh(Primitive::Box, {20.0f, 0.0f, 8.0f}, Vec3(40.0f, 1.0f, 1.0f), {0.2f, 0.2f, 0.9f, 1.0f}));
+    const Image image = draw(list);
+    EXPECT_EQ(renderer().stats().culledMeshes, 3);
+    EXPECT_EQ(renderer().stats().meshBatches, 1) << "the two boxes in view, in one draw";
+    const Vec2 wallEnd = *worldToScreen(list.camera, Vec3(1.0f, 0.0f, 7.5f), kWidth, kHeight);
+    const Rgb c = pixel(image, static_cast<int>(wallEnd.x) + 3, static_cast<int>(wallEnd.y));
+    EXPECT_GT(c.b, c.r + 60) << "the wall's near end is drawn";
 }
 
 TEST_P(RenderWorld, ParticlesBlendOverTheWorldAndHideBehindMeshes)

@@ -54,6 +54,39 @@ TEST_F(ServiceInput, TouchButtonTapBetweenFramesCounts)
     EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), 0.0f);
 }
 
+// Writes between frames (d: down, u: up), one group per frame gap, and what each frame then reads.
+TEST_F(ServiceInput, EveryPressBetweenFramesReadsDownOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        std::vector<std::string> reads;
+    };
+    const std::vector<Case> cases = {
+        {"one tap", {"du", ""}, {"DH-", "--U"}},
+        {"a tap in each of two gaps", {"du", "du", ""}, {"DH-", "DHU", "--U"}},
+        {"released and pressed again in one gap", {"d", "ud", "u"}, {"DH-", "DHU", "--U"}},
+        {"a double tap in one gap is one press", {"dudu", ""}, {"DH-", "--U"}},
+        {"held across frames", {"d", "", "u"}, {"DH-", "-H-", "--U"}},
+    };
+    for (const Case& c : cases) {
+        in().setKey(Key::Space, false);
+        in().setTouchButton("Jump", false);
+        frames(2);
+        for (size_t i = 0; i < c.writes.size(); ++i) {
+            for (char w : c.writes[i]) {
+                in().setKey(Key::Space, w == 'd');
+                in().setTouchButton("Jump", w == 'd');
+            }
+            frames(1);
+            EXPECT_EQ(keyState(Key::Space), c.reads[i]) << c.name << ", frame " << i + 1;
+            const std::string touch = std::string(in().touchButtonDown("Jump") ? "D" : "-") +
+                                      (in().touchButton("Jump") ? "H" : "-") + (in().touchButtonUp("Jump") ? "U" : "-");
+            EXPECT_EQ(touch, c.reads[i]) << c.name << ", touch, frame " << i + 1;
+        }
+    }
+}
+
 TEST_F(ServiceInput, DeviceAxesFromKeysAndFromTheFrontEnd)
 {
     struct Case {

@@ -2,6 +2,10 @@
 
 #include "game/menus/GameSettings.h"
 #include "game/menus/MainMenuScriptNew.h"
+#include "game/menus/SoundSettings.h"
+#include "game/GameTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/ui/Text.h"
 #include "game/runlevels/SavedKeys.h"
 
 #include <vector>
@@ -169,6 +173,45 @@ TEST_F(MainMenuTest, AMissingReferenceStopsTheStepThere)
     engine->guarded(menu, "start", [&menu] { menu.start(); });
     EXPECT_TRUE(logHas("RateUsDialog")) << lastLogLine();
     EXPECT_EQ(game::keys::ShowRateDialog.read(store()), 3) << "nothing after the empty reference runs";
+}
+
+TEST_F(MainMenuTest, TheSettingsDialogSwitchesTheSoundForGood)
+{
+    game::installGameSystems(*engine);
+    open("MainMenu");
+    auto& sound = engine->system<eng::AudioSystem>();
+    const auto label = [this] { return component<eng::Text>("/Canvas/SettingsDialog/SoundButton/Label").text; };
+    EXPECT_FALSE(sound.muted()) << "on when never set";
+    EXPECT_TRUE(component<eng::AudioSource>("/Music").isPlaying()) << "the menu has its music";
+
+    click("/Canvas/MainMenuButtons/SettingsButton");
+    EXPECT_TRUE(active("/Canvas/SettingsDialog"));
+    EXPECT_FALSE(active(kButtons));
+    EXPECT_EQ(label(), "SOUND: ON");
+    click("/Canvas/SettingsDialog/SoundButton");
+    EXPECT_TRUE(sound.muted());
+    EXPECT_EQ(label(), "SOUND: OFF");
+    EXPECT_EQ(game::keys::SoundOn.read(store(), 1), 0);
+    click("/Canvas/SettingsDialog/CloseButton");
+    EXPECT_FALSE(active("/Canvas/SettingsDialog"));
+    EXPECT_TRUE(active(kButtons));
+    EXPECT_EQ(clicks(), 3);
+
+    // The switch outlives the scene: every scene that goes live takes it from the store.
+    ASSERT_TRUE(engine->loadSceneNow("BusSelection"));
+    frames(1);
+    EXPECT_TRUE(sound.muted());
+    sound.setMuted(false);
+    ASSERT_TRUE(engine->loadSceneNow("LevelSelection"));
+    frames(1);
+    EXPECT_TRUE(engine->system<eng::AudioSystem>().muted()) << "each scene takes the stored switch";
+
+    open("MainMenu");
+    EXPECT_EQ(label(), "SOUND: OFF");
+    click("/Canvas/MainMenuButtons/SettingsButton");
+    click("/Canvas/SettingsDialog/SoundButton");
+    EXPECT_FALSE(engine->system<eng::AudioSystem>().muted());
+    EXPECT_EQ(game::keys::SoundOn.read(store(), 0), 1);
 }
 
 } // namespace

@@ -6,8 +6,13 @@
 #include "engine/visual/MeshRenderer.h"
 #include "game/menus/BusSelectionScriptNew.h"
 #include "game/menus/GameSettings.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipSound.h"
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +153,35 @@ TEST_F(MenuScenesTest, ShopPricesAgreeWithTheSettingsFile)
     const game::GameSettings settings = game::GameSettings::read(game::GameSettings::fileFor(*engine), engine->log());
     EXPECT_EQ(shop.busPrices, (std::vector<int>{1000, 3000, 5000}));
     EXPECT_EQ(shop.busPrices, settings.busPrices);
+}
+
+// Every clip a scene names, in the menus, the run levels and the templates, has a sound of the
+// game's own and a length in the clip list that matches it.
+TEST_F(MenuScenesTest, EveryClipTheScenesPlayHasItsOwnSoundAndLength)
+{
+    const std::regex clip(R"re("(clip|[A-Za-z]+Clip)"\s*:\s*"([^"]+)")re");
+    std::set<std::string> names;
+    for (const auto& dir : {gameScenes(), gameScenes() / "templates"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".json" || entry.path().filename() == "clips.json") {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string s = text.str();
+            for (auto it = std::sregex_iterator(s.begin(), s.end(), clip); it != std::sregex_iterator(); ++it) {
+                names.insert((*it)[2].str());
+            }
+        }
+    }
+    EXPECT_TRUE(names.count("runmusic") && names.count("menumusic") && names.count("buttonclick")) << names.size();
+    auto& sound = engine->system<eng::AudioSystem>();
+    for (const std::string& name : names) {
+        const auto made = eng::ClipSound::named(name);
+        EXPECT_TRUE(made->known()) << name;
+        EXPECT_NEAR(sound.clipLength(name), made->seconds(), 0.01) << name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/visual/ScreenEffects.h"
 #include "game/character/MouseOrbitScript.h"
 #include "game/runlevels/GameManager.h"
 #include "game/runlevels/SavedKeys.h"
@@ -230,6 +231,40 @@ TEST_F(GameManagerTest, ThreeLivesRespawnAndTheFourthLossFailsTheLevel)
     EXPECT_TRUE(effects().isPlaying());
     frames(1);
     EXPECT_EQ(text("/Canvas/Lifes"), "Lifes: 0");
+}
+
+// Each level event shows on the whole screen: a red flash and a fade from black at a respawn, a
+// red flash at the failure, a cyan one at a checkpoint, a gold one at the finish.
+TEST_F(GameManagerTest, LevelEventsFlashTheScreen)
+{
+    openLevel();
+    pressOk();
+    frames(1);
+    auto& screen = engine->system<eng::ScreenEffects>();
+    EXPECT_EQ(screen.flashColour().w, 0.0f);
+    EXPECT_EQ(screen.fadeAlpha(), 0.0f) << "the first scene does not fade in";
+    struct Case {
+        const char* event;
+        void (GameManager::*call)();
+        bool reddish, goldish, cyanish, fades;
+    };
+    const Case cases[] = {
+        {"a life lost", &GameManager::LevelFailed, true, false, false, true},
+        {"a checkpoint", &GameManager::CheckpointSound, false, false, true, false},
+        {"the finish", &GameManager::LevelComplete, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        (manager().*c.call)();
+        const eng::Vec4 flash = screen.flashColour();
+        EXPECT_GT(flash.w, 0.3f) << c.event;
+        EXPECT_EQ(flash.x > 0.7f && flash.y < 0.3f, c.reddish) << c.event;
+        EXPECT_EQ(flash.x > 0.9f && flash.y > 0.7f && flash.z < 0.5f, c.goldish) << c.event;
+        EXPECT_EQ(flash.z > 0.9f && flash.x < 0.5f, c.cyanish) << c.event;
+        EXPECT_EQ(screen.fadeAlpha() > 0.5f, c.fades) << c.event;
+        frames(60);
+        EXPECT_EQ(screen.flashColour().w, 0.0f) << c.event << ": gone within a second";
+        EXPECT_EQ(screen.fadeAlpha(), 0.0f) << c.event;
+    }
 }
 
 TEST_F(GameManagerTest, CompletingALevelPaysAndUnlocksOnlyFromTheHighestLevel)
