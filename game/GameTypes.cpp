@@ -2,6 +2,7 @@
 
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
+#include "game/missions/MissionTypes.h"
 #include "game/runlevels/RunLevelTypes.h"
 #include "game/vehicles/VehicleGameTypes.h"
 
@@ -13,6 +14,7 @@ void registerGameTypes()
     registerCharacterTypes();
     registerMenuTypes();
     registerVehicleGameTypes();
+    registerMissionTypes();
 }
 
 } // namespace game
