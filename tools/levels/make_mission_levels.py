@@ -60,7 +60,7 @@ LEVELS = {
                      "Hand your key to the valet: he parks the car at the far end.",
         "course": [("plaza", 30, 30), ("mark", "start"), ("straight", 50), ("curve", 40, -70), ("straight", 30),
                    ("curve", 40, 70), ("straight", 40), ("plaza", 80, 40)],
-        "bay": 14, "final": 66, "valetSide": 9, "traffic": [("start", 10, 45), ("start", 30, 48)],
+        "bay": 14, "final": 66, "valetSide": -10, "traffic": [("start", 10, 45), ("start", 30, 48)],
         "barriers": [("start", 20), ("start", 35), ("start", 45)], "parked": 10,
     },
     14: {

@@ -216,6 +216,12 @@ def opening_lines(n, car_index):
             "click /DriveHud/ObjectiveDialog/Card/OkButton", "frames 1"]
 
 
+def next_lines(n):
+    """The complete dialog's Next: the next level, or after the last one the main menu."""
+    after = "MainMenu" if n == 15 else "Level%d" % (n + 1)
+    return ["click /DriveHud/Hud/CompleteDialog/Card/NextButton", "frames 90", "expect scene == " + after]
+
+
 CARS_BY_LEVEL = {11: 1, 12: 2, 13: 1, 14: 2, 15: 1}
 
 
@@ -235,4 +241,5 @@ def tune(game, n, level):
               "expect text /DriveHud/Hud/CompleteDialog/Card/Reward == \"%d\"" % (500 * n),
               "expect store UserCash == %d" % (500 * n), "expect store totalLevels == %d" % (n + 1),
               "expect field GameplayScript.currentTime > 3", "expect static GameplayScript.totalLifes == 2"]
+    lines += next_lines(n)
     write(os.path.join(levels.ROOT, "tests", "scenarios", "level%d_finish.scn" % n), "\n".join(lines) + "\n")
