@@ -233,9 +233,9 @@ def tune(game, n, level):
     print("Level%d: complete with %.1f s of %d left" % (n, left, level["levelTime"]))
     what = "the hotel valet mission" if level["kind"] == "valet" else "the traffic-fine mission"
     lines = ["# Level%d, %s, played to the end on the physics, the keyboard, the joystick and the" % (n, what),
-             "# buttons alone: written by tools/levels/make_mission_levels.py --tune (%.0f s of the %d" %
-             (level["levelTime"] - left, level["levelTime"]),
-             "# allowed were left unused: %.1f s). Character %d's car." % (left, car_index + 1)]
+             "# buttons alone: written by tools/levels/make_mission_levels.py --tune (done in %.0f s of the" %
+             (level["levelTime"] - left),
+             "# %d allowed, %.1f s left). Character %d's car." % (level["levelTime"], left, car_index + 1)]
     lines += player.lines
     lines += ["expect active /DriveHud/Hud/CompleteDialog == true",
               "expect text /DriveHud/Hud/CompleteDialog/Card/Reward == \"%d\"" % (500 * n),
