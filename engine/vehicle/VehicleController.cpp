@@ -28,6 +28,7 @@ constexpr float kHandbrakeGrip = 0.5f;         // grip of handbraked wheels at f
 constexpr float kMaxSuspensionPerKg = 20.0f;   // newtons of suspension force per kg of vehicle
 constexpr float kAgainstTravel = 1.0f;         // m/s; throttle against a faster travel brakes
 constexpr float kGravity = 9.81f;
+constexpr float kHoldSpeed = 1.0f;             // m/s; below it a braked car holds its place
 
 float clampInput(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
@@ -282,12 +283,14 @@ void VehicleController::stepVehicle(float dt)
 
     vehicle_->updateVehicle(dt);
 
+    bool groundLost = false;
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
         if (!w) {
             continue;
         }
         const btWheelInfo& info = vehicle_->getWheelInfo(i);
+        groundLost = groundLost || (w->grounded_ && !info.m_raycastInfo.m_isInContact);
         w->grounded_ = info.m_raycastInfo.m_isInContact;
         w->contactPoint_ = toVec3(info.m_raycastInfo.m_contactPointWS);
         w->suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
@@ -295,19 +298,39 @@ void VehicleController::stepVehicle(float dt)
         w->rotation_ = info.m_rotation;
         w->skid_ = info.m_skidInfo;
     }
+    // A car held by its brakes at a crawl does not creep sideways down a slope: its sideways
+    // speed and gravity's sideways pull over the coming step are taken out.
+    int grounded = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    }
+    const btVector3 velocity = body->getLinearVelocity();
+    if (throttle == 0.0f && (brake > 0.0f || handbrake > 0.0f) && grounded == vehicle_->getNumWheels()
+        && grounded > 0 && velocity.length() < kHoldSpeed) {
+        const btVector3 side = body->getWorldTransform().getBasis().getColumn(0);
+        const float lateral = velocity.dot(side) + body->getGravity().dot(side) * dt;
+        body->setLinearVelocity(velocity - side * lateral);
+    }
+    // A sleeping car whose ground went away falls.
+    if (groundLost && !body->isActive()) {
+        body->activate(true);
+    }
     forwardSpeed_ = body->getLinearVelocity().dot(body->getWorldTransform().getBasis().getColumn(2));
     writeSpeed();
 }
 
 void VehicleController::writeSpeed()
 {
-    const Engine& e = engine();
+    Engine& e = engine();
     const double time = e.clock().fixedTime;
-    if (lastWrite.engine == &e && lastWrite.time == time && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
+    // The record is this step's only while the key still holds what it wrote.
+    const bool thisStep = lastWrite.engine == &e && lastWrite.time == time
+        && e.store().getFloat("BusSpeed", std::nanf("")) == lastWrite.speed;
+    if (thisStep && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
         return;
     }
     lastWrite = {&e, time, forwardSpeed_};
-    engine().store().setFloat("BusSpeed", forwardSpeed_);
+    e.store().setFloat("BusSpeed", forwardSpeed_);
 }
 
 float VehicleController::rideHeight() const
