@@ -99,9 +99,11 @@ def drive(player, car, path, stop, done, limit=90.0):
             raise SystemExit("the driver is lost at %s after %.1f s" % (p, player.seconds()))
 
 
-def walk(player, who, target, done, limit=90.0):
-    """Deflects the joystick towards `target` (x, z) seen from the camera until `done(state)`."""
+def walk(player, who, targets, done, limit=90.0):
+    """Deflects the joystick towards each of `targets` (x, z) in turn, seen from the camera, until
+    `done(state)`."""
     down = False
+    targets = list(targets)
     while True:
         st = player.look(["position " + who, "forward /MainCamera"] + done.queries)
         if done(st):
@@ -111,6 +113,9 @@ def walk(player, who, target, done, limit=90.0):
         p, f = vec(st["position " + who]), vec(st["forward /MainCamera"])
         fl = math.hypot(f[0], f[2]) or 1.0
         fx, fz = f[0] / fl, f[2] / fl
+        if len(targets) > 1 and math.hypot(targets[0][0] - p[0], targets[0][1] - p[2]) < 0.8:
+            targets.pop(0)
+        target = targets[0]
         dx, dz = target[0] - p[0], target[1] - p[2]
         d = math.hypot(dx, dz) or 1.0
         dx, dz = dx / d, dz / d
@@ -166,13 +171,13 @@ def valet_run(game, n, level, car_index):
     player.lines += ["expect kinematic %s == true" % car, "click %s/HotelObjective/Card/OkButton" % UI,
                      "click %s/ExitButton" % UI, "frames 2"]
     vx, vz = levels.along(road, level["bay"] + 1, level["valetSide"])
-    walk(player, "/Guest", (vx, vz), active(UI + "/ValetDialog"))
+    walk(player, "/Guest", [(vx, vz)], active(UI + "/ValetDialog"))
     player.lines += ["click %s/ValetDialog/Card/OkButton" % UI, "seconds 3.2", "expect active /Valet == true",
                      "expect active /Guest == false"]
     st = player.look(["position " + car, "forward " + car])
     p, f = vec(st["position " + car]), vec(st["forward " + car])
     door = (p[0] + f[2] * levels.DOOR_SIDE, p[2] - f[0] * levels.DOOR_SIDE)   # the car's right is (fz, -fx)
-    walk(player, "/Valet", door, active(UI + "/EnterButton"))
+    walk(player, "/Valet", [door], active(UI + "/EnterButton"))
     player.lines += ["click %s/EnterButton" % UI, "frames 2", "expect active /Valet == false",
                      "expect kinematic %s == false" % car]
     path = [levels.along(road, level["bay"] + k) for k in range(0, int(level["final"] - level["bay"]) + 1)]
@@ -198,7 +203,13 @@ def fine_run(game, n, level, car_index):
     drive(player, car, path, True, stopped)
     player.lines += ["frames 6", "click %s/ExitButton" % UI, "frames 2"]
     ox, oz = levels.along(road, level["stop"] + 2, level["officerSide"])
-    walk(player, "/Guest", (ox, oz), active(UI + "/ChallanDialog"))
+    st = player.look(["position " + car, "forward " + car])
+    p, f = vec(st["position " + car]), vec(st["forward " + car])
+
+    def beside(ahead, side):
+        return (p[0] + f[0] * ahead + f[2] * side, p[2] + f[2] * ahead - f[0] * side)
+    # Round the car's front from the door side to the officer's side.
+    walk(player, "/Guest", [beside(3.8, levels.SEAT_SIDE), beside(3.8, 3.0), (ox, oz)], active(UI + "/ChallanDialog"))
     player.lines += ["expect store JoyStickValX == 0", "expect active %s == false" % STICK,
                      "click %s/ChallanDialog/Card/OkButton" % UI, "seconds 1.2",
                      "expect active %s/DanceDialog == true" % UI]
