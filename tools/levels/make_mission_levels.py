@@ -117,6 +117,11 @@ def along(road, ahead, side=0.0):
     return (x - math.sin(a) * back + math.cos(a) * side, z - math.cos(a) * back - math.sin(a) * side)
 
 
+def plaza_s(road, ahead):
+    """The centre line's metre `ahead` metres into the last plaza."""
+    return road.marks["end"][4] - road.pieces[-1]["components"][0]["size"][2] + ahead
+
+
 def end_heading(road):
     return road.marks["end"][3]
 
@@ -402,7 +407,6 @@ def valet_objects(road, level):
     side = 1 if level["valetSide"] > 0 else -1
     hx, hz = along(road, level["bay"] + 2, level["valetSide"] + side * 9)
     start_s = road.marks["start"][4]
-    end_s = road.marks["end"][4]
     cars = ["/Cars/%s" % n for n in CAR_NAMES]
     coms = ["/Cars/%s/Com" % n for n in CAR_NAMES]
     bay_mark = lambda name, color: obj(name, position=(0, -0.96, 0), components=[mesh("box", color, (3.4, 0.04, 6))])
@@ -420,7 +424,7 @@ def valet_objects(road, level):
                  hotelparkingpath="/HotelPath", hotelparkingobjectivedialouge=UI + "/HotelObjective",
                  parkingboypath="/ValetPath"),
         ], children=[bay_mark("Marker", "#ffd84a")]),
-        guide("HotelPath", centre_points(road, start_s + 5, end_s) + [(bx, bz)], True),
+        guide("HotelPath", centre_points(road, start_s + 5, plaza_s(road, level["bay"] - 4)) + [(bx, bz)], True),
         guide("ValetPath", [along(road, level["bay"], side * 3.5), (vx, vz)], False, color="#5fd0ff"),
         guide("FinalPath", [(bx, bz), (fx, fz)], False, color="#7ee081"),
         obj("ValetZone", position=(vx, 1.0, vz), components=[

@@ -148,11 +148,6 @@ def active(path):
     return Until([q], lambda st: st[q] == "true")
 
 
-def plaza_s(road, ahead):
-    """The centre line's metre `ahead` metres into the last plaza."""
-    return road.marks["end"][4] - road.pieces[-1]["components"][0]["size"][2] + ahead
-
-
 def centre_path(road, s0, s1, end):
     pts = [road.line[int(s)] for s in range(int(max(0, s0)), int(s1))]
     return pts + [end]
@@ -166,7 +161,7 @@ def valet_run(game, n, level, car_index):
     bay = levels.along(road, level["bay"])
     final = levels.along(road, level["final"])
     start_s = road.marks["start"][4]
-    drive(player, car, centre_path(road, start_s - 5, plaza_s(road, level["bay"]), bay), True,
+    drive(player, car, centre_path(road, start_s - 5, levels.plaza_s(road, level["bay"]), bay), True,
           active(UI + "/HotelObjective"))
     player.lines += ["expect kinematic %s == true" % car, "click %s/HotelObjective/Card/OkButton" % UI,
                      "click %s/ExitButton" % UI, "frames 2"]
@@ -194,7 +189,7 @@ def fine_run(game, n, level, car_index):
     player = Player(game, opening_lines(n, car_index))
     stop = levels.along(road, level["stop"])
     start_s = road.marks["start"][4]
-    path = centre_path(road, start_s - 5, plaza_s(road, level["stop"]), stop)
+    path = centre_path(road, start_s - 5, levels.plaza_s(road, level["stop"]), stop)
 
     def at_stop(st):
         p = vec(st["position " + car])
