@@ -6,6 +6,7 @@
 #include "game/character/CharacterTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/menus/SoundSettings.h"
+#include "game/missions/MissionTypes.h"
 #include "game/runlevels/RunLevelTypes.h"
 #include "game/vehicles/VehicleGameTypes.h"
 
@@ -18,6 +19,7 @@ void registerGameTypes()
     registerMenuTypes();
     registerBehaviourTypes();
     registerVehicleGameTypes();
+    registerMissionTypes();
 }
 
 void installGameSystems(eng::Engine& engine) { engine.addSystem(std::make_unique<SoundSwitch>()); }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the components of the missions on foot.
+void registerMissionTypes();
+
+} // namespace game
