@@ -37,4 +37,9 @@ std::filesystem::path scenesDir()
     return std::filesystem::path(GAME_SOURCE_DIR) / "scenes";
 }
 
+bool loadStartScene(eng::Engine& engine, const std::string& name)
+{
+    return name.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(name);
+}
+
 } // namespace app

@@ -20,7 +20,8 @@ void usage()
               "       game --headless [--frames N]  run frames without a window\n"
               "       game --frames N --screenshot FILE   render N frames offscreen, save the last as PNG\n"
               "       game --scenario FILE... [--data-dir DIR] [--verbose]   run scenario files headless\n"
-              "options: --data-dir DIR  folder of the saved progress (default: the user's data folder)");
+              "options: --data-dir DIR  folder of the saved progress (default: the user's data folder)\n"
+              "         --scene NAME    start on that scene of the scene list (e.g. VehicleTest)");
 }
 
 } // namespace
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     std::vector<std::filesystem::path> scenarios;
     std::filesystem::path dataDir;
     std::filesystem::path screenshot;
+    std::string scene;
     bool verbose = false;
     bool headless = false;
     long frames = -1;
@@ -60,6 +62,8 @@ int main(int argc, char** argv)
             frames = std::stol(next("a number"));
         } else if (a == "--screenshot") {
             screenshot = next("a file name");
+        } else if (a == "--scene") {
+            scene = next("a scene name");
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -93,7 +97,7 @@ int main(int argc, char** argv)
 
 #ifdef GAME_HAS_WINDOW
     if (!headless) {
-        return app::runWindow(es, frames, screenshot);
+        return app::runWindow(es, frames, screenshot, scene);
     }
 #else
     if (!headless) {
@@ -103,7 +107,7 @@ int main(int argc, char** argv)
 #endif
     eng::Engine engine(es);
     app::installSystems(engine);
-    if (!engine.loadSceneNow(0)) {
+    if (!app::loadStartScene(engine, scene)) {
         return 1;
     }
     for (long f = 0; frames < 0 || f < frames; ++f) {

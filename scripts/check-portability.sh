@@ -16,7 +16,7 @@ for dir in glm nlohmann bullet stb; do ln -s "/usr/include/$dir" "$includes/$dir
 ln -s /usr/include/sqlite3.h "$includes/sqlite3.h"
 export INCLUDES="$includes"
 
-ls engine/core/*.cpp engine/scene/*.cpp engine/store/*.cpp engine/physics/*.cpp engine/input/*.cpp \
+ls engine/core/*.cpp engine/scene/*.cpp engine/store/*.cpp engine/physics/*.cpp engine/vehicle/*.cpp engine/input/*.cpp \
    engine/ui/*.cpp engine/audio/*.cpp engine/anim/*.cpp engine/visual/*.cpp engine/EngineTypes.cpp \
    game/*.cpp game/*/*.cpp app/scenario/*.cpp app/GameSetup.cpp 2>/dev/null |
 xargs -P "$(nproc)" -I{} sh -c 'em++ -std=c++20 -fsyntax-only -fexceptions -Wall -Wextra -Werror \

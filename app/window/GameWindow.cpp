@@ -51,7 +51,8 @@ std::unique_ptr<GpuView> GameWindow::openView(const WindowSettings& settings, st
 }
 
 std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, const eng::EngineSettings& engineSettings,
-                                              const WindowSettings& settings, std::string& error)
+                                              const WindowSettings& settings, std::string& error,
+                                              const std::string& scene)
 {
     std::unique_ptr<GameWindow> w(new GameWindow());
     w->settings_ = settings;
@@ -79,7 +80,7 @@ std::unique_ptr<GameWindow> GameWindow::start(std::unique_ptr<GpuView> view, con
             std::fprintf(stderr, "game: %s\n", why.c_str());
         }
     };
-    if (!engine.loadSceneNow(0)) {
+    if (!loadStartScene(engine, scene)) {
         error = "the first scene cannot be loaded";
         return nullptr;
     }

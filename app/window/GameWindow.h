@@ -28,9 +28,11 @@ class GameWindow {
 public:
     // Opens the window's GL context and renderer, or returns null with the reason (no display).
     static std::unique_ptr<GpuView> openView(const WindowSettings& settings, std::string& error);
-    // Starts the game in an opened view and loads the first scene, or returns null with the reason.
+    // Starts the game in an opened view and loads the named scene (the first when empty), or returns
+    // null with the reason.
     static std::unique_ptr<GameWindow> start(std::unique_ptr<GpuView> view, const eng::EngineSettings& engineSettings,
-                                             const WindowSettings& settings, std::string& error);
+                                             const WindowSettings& settings, std::string& error,
+                                             const std::string& scene = {});
     ~GameWindow();
 
     // One displayed frame: events, input, the engine's frame with its drawing, showing it, sound.

@@ -18,7 +18,8 @@ namespace {
 constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
-int runOffscreen(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot)
+int runOffscreen(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot,
+    const std::string& scene)
 {
     std::string error;
     std::unique_ptr<GpuView> view = GpuView::offscreen(kShotWidth, kShotHeight, error);
@@ -34,7 +35,7 @@ int runOffscreen(const eng::EngineSettings& settings, long frames, const std::fi
     if (auto* ui = engine->findSystem<eng::UiSystem>()) {
         ui->setScreenSize(eng::Vec2(kShotWidth, kShotHeight));
     }
-    if (!engine->loadSceneNow(0)) {
+    if (!loadStartScene(*engine, scene)) {
         std::fprintf(stderr, "game: the first scene cannot be loaded\n");
         return 1;
     }
@@ -57,10 +58,11 @@ int runOffscreen(const eng::EngineSettings& settings, long frames, const std::fi
 
 } // namespace
 
-int runWindow(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot)
+int runWindow(const eng::EngineSettings& settings, long frames, const std::filesystem::path& screenshot,
+    const std::string& scene)
 {
     if (!screenshot.empty()) {
-        return runOffscreen(settings, frames, screenshot);
+        return runOffscreen(settings, frames, screenshot, scene);
     }
     std::string error;
     const WindowSettings windowSettings = defaultWindowSettings();
@@ -75,7 +77,7 @@ int runWindow(const eng::EngineSettings& settings, long frames, const std::files
                      error.c_str());
         return 1;
     }
-    std::unique_ptr<GameWindow> window = GameWindow::start(std::move(view), settings, windowSettings, error);
+    std::unique_ptr<GameWindow> window = GameWindow::start(std::move(view), settings, windowSettings, error, scene);
     if (!window) {
         std::fprintf(stderr, "game: %s\n", error.c_str());
         return 1;

@@ -47,21 +47,29 @@ namespace {
 
 // The solid colliders a rigid body is made of, in order: those of its own object, then those of
 // its children depth first, stopping at objects with a rigid body of their own.
-template <class Member>
-void collectMembers(const Object& o, bool top, Member isMember, std::vector<const Collider*>& out)
+void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
 {
     if ((!top && o.getComponent<Rigidbody>()) || !o.activeInHierarchy()) {
         return;
     }
     for (const auto& c : o.components()) {
         const auto* collider = dynamic_cast<const Collider*>(c.get());
-        if (collider && isMember(*collider)) {
+        if (collider && collider->isMember()) {
             out.push_back(collider);
         }
     }
     for (const Object* child : o.children()) {
-        collectMembers(*child, false, isMember, out);
+        collectMembers(*child, false, out);
     }
+}
+
+// The members of the rigid body on `top`, in a list reused from call to call.
+const std::vector<const Collider*>& membersOf(const Object& top)
+{
+    thread_local std::vector<const Collider*> members;
+    members.clear();
+    collectMembers(top, true, members);
+    return members;
 }
 
 struct LocalPose {
@@ -72,6 +80,9 @@ struct LocalPose {
 // Where `o` sits in the unscaled frame of `top`, one of its parents, composed from local fields.
 LocalPose poseIn(const Object& top, const Object& o)
 {
+    if (&o == &top) {
+        return {};
+    }
     std::vector<const Object*> chain;
     for (const Object* p = &o; p && p != &top; p = p->parent()) {
         chain.push_back(p);
@@ -93,46 +104,44 @@ bool Collider::isMember() const
     return physics_ && !isTrigger && carriesRigidbody() && isActiveAndEnabled();
 }
 
-Collider::Role Collider::wantedRole() const
+Collider::Role Collider::wantedRole(const Rigidbody* rb) const
 {
-    const Rigidbody* rb = attachedRigidbody();
     if (!rb || !carriesRigidbody()) {
         return Role::Static;
     }
     if (isTrigger) {
         return Role::Follower;
     }
-    std::vector<const Collider*> members;
-    collectMembers(rb->object(), true, [](const Collider& c) { return c.isMember(); }, members);
+    // The own object's colliders come first: no walk over the children for those.
+    if (&rb->object() == &object()) {
+        for (const auto& c : object().components()) {
+            const auto* collider = dynamic_cast<const Collider*>(c.get());
+            if (collider && collider->isMember()) {
+                return collider == this ? Role::Body : Role::Part;
+            }
+        }
+    }
+    const std::vector<const Collider*>& members = membersOf(rb->object());
     return !members.empty() && members.front() == this ? Role::Body : Role::Part;
 }
 
-MotionType Collider::motionFor(Role role) const
+MotionType Collider::motionFor(Role role, const Rigidbody* rb)
 {
     switch (role) {
     case Role::Static: return MotionType::Static;
     case Role::Follower: return MotionType::Kinematic;
     case Role::Body:
-    case Role::Part: return attachedRigidbody()->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic;
+    case Role::Part: return rb->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic;
     }
     return MotionType::Static;
 }
 
-Object& Collider::bodyObject() const
-{
-    if (built_.role == Role::Body) {
-        if (Rigidbody* rb = attachedRigidbody()) {
-            return rb->object();
-        }
-    }
-    return object();
-}
+Object& Collider::bodyObject() const { return placed_ ? *placed_ : object(); }
 
 void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const
 {
     const Object& top = rb.object();
-    std::vector<const Collider*> members;
-    collectMembers(top, true, [](const Collider& c) { return c.isMember(); }, members);
+    const std::vector<const Collider*> members = membersOf(top);
     if (&object() != &top) {
         const LocalPose pose = poseIn(top, object());
         s.center = pose.position + pose.rotation * s.center;
@@ -154,8 +163,7 @@ void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType
 
 uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
 {
-    std::vector<const Collider*> members;
-    collectMembers(rb.object(), true, [](const Collider& c) { return c.isMember(); }, members);
+    const std::vector<const Collider*>& members = membersOf(rb.object());
     uint64_t key = kHashSeed;
     for (const Collider* m : members) {
         const LocalPose pose = poseIn(rb.object(), m->object());
@@ -181,11 +189,13 @@ uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
 
 void Collider::build()
 {
-    const Role role = wantedRole();
-    const MotionType motion = motionFor(role);
-    Rigidbody* rb = role == Role::Body ? attachedRigidbody() : nullptr;
+    Rigidbody* owner = attachedRigidbody();
+    const Role role = wantedRole(owner);
+    const MotionType motion = motionFor(role, owner);
+    Rigidbody* rb = role == Role::Body ? owner : nullptr;
     const Vec3 scale = object().lossyScale();
     built_ = {scale, center, isTrigger, geometryKey(), role, motion, object().layer(), 0};
+    placed_ = rb ? &rb->object() : nullptr;
     if (role == Role::Part) {
         return;
     }
@@ -200,7 +210,7 @@ void Collider::build()
     s.trigger = isTrigger;
     s.layer = placed.layer();
     s.userValue = userValue();
-    if (const Rigidbody* owner = attachedRigidbody(); owner && role != Role::Static) {
+    if (owner && role != Role::Static) {
         s.family = owner->family();
     }
     if (rb) {
@@ -242,15 +252,16 @@ void Collider::drop()
 void Collider::refresh()
 {
     PhysicsWorld& world = physics_->world();
-    const Role role = wantedRole();
-    const MotionType motion = motionFor(role);
+    Rigidbody* owner = carriesRigidbody() ? attachedRigidbody() : nullptr;
+    const Role role = wantedRole(owner);
+    const MotionType motion = motionFor(role, owner);
     const bool motionChanged = motion != built_.motion;
     const bool reshape = motionChanged
         && (built_.motion == MotionType::Static || motion == MotionType::Static || shapeFollowsMotion());
-    const Rigidbody* rb = role == Role::Body ? attachedRigidbody() : nullptr;
+    Rigidbody* rb = role == Role::Body ? owner : nullptr;
     if (object().lossyScale() != built_.scale || center != built_.center || isTrigger != built_.trigger
         || geometryKey() != built_.geometry || role != built_.role || reshape
-        || (rb && membersKey(*rb, motion) != built_.members)) {
+        || (rb && (&rb->object() != placed_ || membersKey(*rb, motion) != built_.members))) {
         const Vec3 velocity = world.velocity(body_);
         const Vec3 spin = world.angularVelocity(body_);
         drop();
@@ -273,7 +284,7 @@ void Collider::refresh()
         world.setLayer(body_, built_.layer);
     }
     if (rb) {
-        attachedRigidbody()->pushSettings(world, body_);
+        rb->pushSettings(world, body_);
     }
 }
 

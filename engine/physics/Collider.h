@@ -29,6 +29,8 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The world body while the collider has one.
     BodyId body() const { return body_; }
+    // Whether this collider is one of its rigid body's solid colliders (joined, enabled, solid).
+    bool isMember() const;
     // The value the world carries for this collider in events and hits.
     uint64_t userValue() const;
     // The collider a user value names; nullptr once that collider is destroyed.
@@ -91,16 +93,16 @@ private:
     friend class Physics;
     friend class Rigidbody;
 
-    Role wantedRole() const;
-    MotionType motionFor(Role role) const;
-    // Whether this collider is one of its rigid body's solid colliders.
-    bool isMember() const;
+    // What this collider's body is under `rb`, its attached rigid body (nullptr for none).
+    Role wantedRole(const Rigidbody* rb) const;
+    static MotionType motionFor(Role role, const Rigidbody* rb);
     // The object whose pose the body has: the rigid body's for a carrier, its own otherwise.
     Object& bodyObject() const;
     // The carrier's body settings: its shape, the other members as parts, the rigid body's fields.
     void describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const;
     uint64_t membersKey(const Rigidbody& rb, MotionType motion) const;
 
+    Object* placed_ = nullptr;  // the rigid body's object while carrying its body
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();
 };

@@ -282,12 +282,14 @@ void VehicleController::stepVehicle(float dt)
 
     vehicle_->updateVehicle(dt);
 
+    bool groundLost = false;
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
         if (!w) {
             continue;
         }
         const btWheelInfo& info = vehicle_->getWheelInfo(i);
+        groundLost = groundLost || (w->grounded_ && !info.m_raycastInfo.m_isInContact);
         w->grounded_ = info.m_raycastInfo.m_isInContact;
         w->contactPoint_ = toVec3(info.m_raycastInfo.m_contactPointWS);
         w->suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
@@ -295,19 +297,26 @@ void VehicleController::stepVehicle(float dt)
         w->rotation_ = info.m_rotation;
         w->skid_ = info.m_skidInfo;
     }
+    // A sleeping car whose ground went away falls.
+    if (groundLost && !body->isActive()) {
+        body->activate(true);
+    }
     forwardSpeed_ = body->getLinearVelocity().dot(body->getWorldTransform().getBasis().getColumn(2));
     writeSpeed();
 }
 
 void VehicleController::writeSpeed()
 {
-    const Engine& e = engine();
+    Engine& e = engine();
     const double time = e.clock().fixedTime;
-    if (lastWrite.engine == &e && lastWrite.time == time && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
+    // The record is this step's only while the key still holds what it wrote.
+    const bool thisStep = lastWrite.engine == &e && lastWrite.time == time
+        && e.store().getFloat("BusSpeed", std::nanf("")) == lastWrite.speed;
+    if (thisStep && std::abs(forwardSpeed_) <= std::abs(lastWrite.speed)) {
         return;
     }
     lastWrite = {&e, time, forwardSpeed_};
-    engine().store().setFloat("BusSpeed", forwardSpeed_);
+    e.store().setFloat("BusSpeed", forwardSpeed_);
 }
 
 float VehicleController::rideHeight() const

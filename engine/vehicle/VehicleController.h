@@ -32,7 +32,7 @@ public:
     float handbrakeInput = 0.0f;  // 0 ... 1
     bool tractionControl = true;  // off: the driven wheels lose grip under power (drifting)
     float maxSteerAngle = 30.0f;  // degrees at rest; narrower with speed
-    float motorForce = 8000.0f;   // shared by the driven wheels
+    float motorForce = 12000.0f;  // shared by the driven wheels
     float brakeForce = 12000.0f;  // shared by the braked wheels
     float handbrakeForce = 8000.0f;  // shared by the handbraked wheels
     float topSpeed = 40.0f;       // forwards; backwards a third of it

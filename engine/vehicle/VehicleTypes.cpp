@@ -3,6 +3,7 @@
 #include "engine/vehicle/VehicleCameraController.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleDamage.h"
+#include "engine/vehicle/VehicleKeyboardInput.h"
 #include "engine/vehicle/VehicleTelemetry.h"
 #include "engine/vehicle/VehicleViewConfig.h"
 #include "engine/vehicle/VehicleWheel.h"
@@ -21,6 +22,7 @@ void registerVehicleTypes()
     r.add<VehicleTelemetry>("VehicleTelemetry");
     r.add<VehicleDamage>("VehicleDamage");
     r.add<VehicleViewConfig>("VehicleViewConfig");
+    r.add<VehicleKeyboardInput>("VehicleKeyboardInput");
 }
 
 } // namespace eng

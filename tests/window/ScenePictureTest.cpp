@@ -7,8 +7,11 @@
 #include "app/window/WindowApp.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Image.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/vehicle/VehicleCameraController.h"
 #include "engine/visual/Environment.h"
 
 #include <gtest/gtest.h>
@@ -355,3 +358,38 @@ TEST_F(ScenePicture, TheFramesModeRendersTheSplashOffscreenAndSavesTheLastFrame)
 }
 
 } // namespace
+
+// VehicleTest.json: the keyboard drives the car; the VIEW button at the top right cycles the
+// camera. The car's chassis is red (#d8452b), its cabin white.
+TEST_F(ScenePicture, TheTestDriveShowsTheCarInTheFollowAndFrontViews)
+{
+    load("VehicleTest", 30);
+    auto& input = engine_->system<eng::Input>();
+    input.setKey(eng::Key::UpArrow, true);
+    for (int i = 0; i < 90; ++i) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    input.setKey(eng::Key::UpArrow, false);
+    eng::Object& car = object("/Car");
+    EXPECT_GT(car.position().z, 4.0f) << "the up arrow drives the car forwards";
+    const auto reddish = [](Rgb c) { return c.r > 120 && c.g < 110 && c.b < 90; };
+
+    // Smooth follow: behind and above, the car in the lower middle.
+    const eng::gfx::Image follow = picture("VehicleTest-follow.png");
+    EXPECT_GT(fraction(follow, Box{540, 380, 740, 500}, reddish), 0.3);
+    EXPECT_LT(fraction(follow, Box{0, 0, 1280, 200}, reddish), 0.01);
+
+    // The button: follow → fixed → front.
+    auto* button = object("/Canvas/ViewButton").getComponent<eng::Button>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    button->click();
+    for (int i = 0; i < 3; ++i) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(engine_->findFirst<eng::VehicleCameraController>()->mode, eng::VehicleCameraController::FrontView);
+    const eng::gfx::Image front = picture("VehicleTest-front.png");
+    EXPECT_GT(fraction(front, Box{540, 400, 740, 470}, [](Rgb c) { return c.r > 60 && c.r > c.g * 2 && c.r > c.b * 2; }), 0.5);
+    EXPECT_LT(fraction(follow, Box{540, 400, 740, 470}, [&](Rgb c) { return near(c, at(front, 640, 435), 6); }), 0.5)
+        << "the two views differ";
+}

@@ -170,11 +170,11 @@ def hud():
     ])
     hints = [
         _hint("nitrobutton", "NITRO: HOLD TO BOOST", (-330, 420), (300, 60), (160, -2), -90, (1, 0)),
-        _hint("DriftButtonoff", "DRIFT ON / OFF", (-470, 300), (240, 60), (134, 0), -90, (1, 0)),
-        _hint("timebar", "TIME LEFT", (0, -140), (220, 56), (0, 52), 0, (0.5, 1)),
-        _hint("Meter", "YOUR SPEED", (330, -200), (220, 56), (-134, 0), 90, (0, 1)),
+        _hint("DriftButtonoff", "DRIFT ON / OFF", (-470, 300), (240, 60), (134, 0), 0, (1, 0)),
+        _hint("timebar", "TIME LEFT", (0, -140), (220, 56), (0, 52), 90, (0.5, 1)),
+        _hint("Meter", "YOUR SPEED", (330, -195), (220, 56), (-134, 0), 180, (0, 1)),
     ]
-    meter = obj("SpeedMeter", components=[rect(anchor_min=(0, 1), pos=(130, -150), size=(170, 170)),
+    meter = obj("SpeedMeter", components=[rect(anchor_min=(0, 1), pos=(130, -195), size=(170, 170)),
                                           comp("Image", sprite="circle", color="#0b1222c0", raycastTarget=False),
                                           comp("SpeedMeter", busSpeedText="Hud/SpeedMeter/Speed",
                                                needle="Hud/SpeedMeter/NeedlePivot/Needle")],
@@ -186,7 +186,7 @@ def hud():
                                              comp("Text", text="0", fontSize=32, color="#ffffff",
                                                   alignment="MiddleCenter", bold=True)]),
                 ])
-    nitro_bar = obj("NitroBar", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(24, -280), size=(260, 26)),
+    nitro_bar = obj("NitroBar", components=[rect(anchor_min=(0, 1), pivot=(0, 0.5), pos=(24, -330), size=(260, 26)),
                                             comp("Image", color="#2a3a5e", raycastTarget=False)],
                     children=[
                         obj("Fill", components=[full_rect(), comp("Image", color="#1e88e5", raycastTarget=False)]),

@@ -229,23 +229,47 @@ def choose(line, p, heading, speed):
     return pedal + steer, near
 
 
-def tune(game, n, level, car_index=2):
+def drive_to_finish(game, level, car_index, start):
+    """The chunks of keys that take the car from `start` (scenario lines) over the finish line."""
     road, _ = build(level)
     line = road.line
     car = "/Cars/" + CAR_NAMES[car_index]
     chunks = []
-    start = opening(car_index)
     while True:
         out = run_game(game, start + drive_lines(chunks) +
                        ["print position " + car, "print forward " + car, "print speed " + car, "print text LevelEnd"])
         p, heading, speed, level_end = car_state(out)
         if level_end.startswith("Level Complete"):
-            break
+            return chunks
         stalled = len(chunks) * CHUNK_FRAMES / 60.0 > 10.0 and speed < 1.0
         if len(chunks) * CHUNK_FRAMES / 60.0 > level["levelTime"] or p[1] < -5.0 or stalled:
             raise SystemExit("the driver lost the car at %s after %.1f s" % (p, len(chunks) * CHUNK_FRAMES / 60.0))
         want, _ = choose(line, p, heading, speed)
         chunks.append(want)
+
+
+def finish_checks(n, level, car, seconds, cash, unlocked):
+    return ["expect text LevelEnd == \"Level Complete . . .\"",
+            "expect static GameplayScript.totalLifes == 2",
+            "expect log-count \"Respawning\" == 0",
+            "expect field GameplayScript.currentTime > %d" % int(level["levelTime"] - seconds - 3),
+            "expect active /DriveHud/Hud/Controls/RaceButton == false",
+            "# Steered off and braked for 3.5 seconds, then the level is complete.",
+            "frames 12",
+            "expect field VehicleController@%s.steerInput == -1" % car,
+            "expect field VehicleController@%s.handbrakeInput == 1" % car,
+            "seconds 3.5",
+            "expect active /DriveHud/Hud/CompleteDialog == true",
+            "expect text /DriveHud/Hud/CompleteDialog/Card/Reward == \"%d\"" % (500 * n),
+            "expect store UserCash == %d" % cash,
+            "expect store totalLevels == %d" % unlocked,
+            "expect timescale == 0"]
+
+
+def tune(game, n, level, car_index=2):
+    car = "/Cars/" + CAR_NAMES[car_index]
+    start = opening(car_index)
+    chunks = drive_to_finish(game, level, car_index, start)
     seconds = len(chunks) * CHUNK_FRAMES / 60.0
     print("Level%d: the finish after %.1f s of %d" % (n, seconds, level["levelTime"]))
     lines = ["# Level%d driven from the start to the finish line on the physics alone, with the race," % n,
@@ -253,23 +277,27 @@ def tune(game, n, level, car_index=2):
              "# after %.1f s of the %d allowed). Character %d's car; no life lost; reward and unlock." %
              (seconds, level["levelTime"], car_index + 1)] + start
     lines += ["expect field VehicleManager.m_currentVehicle == " + car, "expect field VehicleStandardInput.target == " + car]
-    lines += drive_lines(chunks)
-    lines += ["expect text LevelEnd == \"Level Complete . . .\"",
-              "expect static GameplayScript.totalLifes == 2",
-              "expect log-count \"Respawning\" == 0",
-              "expect field GameplayScript.currentTime > %d" % int(level["levelTime"] - seconds - 3),
-              "expect active /DriveHud/Hud/Controls/RaceButton == false",
-              "# Steered off and braked for 3.5 seconds, then the level is complete.",
-              "frames 12",
-              "expect field VehicleController@%s.steerInput == -1" % car,
-              "expect field VehicleController@%s.handbrakeInput == 1" % car,
-              "seconds 3.5",
-              "expect active /DriveHud/Hud/CompleteDialog == true",
-              "expect text /DriveHud/Hud/CompleteDialog/Card/Reward == \"%d\"" % (500 * n),
-              "expect store UserCash == %d" % (500 * n),
-              "expect store totalLevels == %d" % (n + 1),
-              "expect timescale == 0"]
+    lines += drive_lines(chunks) + finish_checks(n, level, car, seconds, 500 * n, n + 1)
     write(os.path.join(ROOT, "tests", "scenarios", "level%d_finish.scn" % n), "\n".join(lines) + "\n")
+
+
+def tune_flow(game):
+    """Level5's finish run, its next button into Level6, and Level6 driven to its finish."""
+    with open(os.path.join(ROOT, "tests", "scenarios", "level5_finish.scn")) as f:
+        run5 = [l for l in f.read().splitlines() if l.strip() and not l.startswith("#")]
+    level = LEVELS[6]
+    start = run5 + ["click /Canvas/CompleteDialog/NextButton", "frames 60", "expect scene == Level6",
+                    "expect store CurrentLevel == 6", "frames 1", "click /DriveHud/ObjectiveDialog/Card/OkButton",
+                    "frames 1"]
+    chunks = drive_to_finish(game, level, 0, start)
+    seconds = len(chunks) * CHUNK_FRAMES / 60.0
+    print("Level5 into Level6: the finish after %.1f s" % seconds)
+    lines = ["# The whole road from Level5 into Level6: Level5's finish run (level5_finish.scn), its next",
+             "# button, and Level6 driven to the finish with the first character's car (the keys from",
+             "# tools/levels/make_drive_levels.py --tune). The cash of both levels, and Level7 unlocked."]
+    lines += start + ["expect field VehicleStandardInput.target == /Cars/" + CAR_NAMES[0]]
+    lines += drive_lines(chunks) + finish_checks(6, level, "/Cars/" + CAR_NAMES[0], seconds, 500 + 3000, 7)
+    write(os.path.join(ROOT, "tests", "scenarios", "flow_level5_to_level6.scn"), "\n".join(lines) + "\n")
 
 
 def main():
@@ -283,6 +311,7 @@ def main():
     if args.tune:
         for n, level in LEVELS.items():
             tune(os.path.abspath(args.tune), n, level)
+        tune_flow(os.path.abspath(args.tune))
 
 
 if __name__ == "__main__":

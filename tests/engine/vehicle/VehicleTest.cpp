@@ -6,6 +6,7 @@
 #include "engine/vehicle/VehicleCameraController.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleTelemetry.h"
+#include "engine/vehicle/VehicleViewConfig.h"
 #include "engine/vehicle/VehicleWheel.h"
 
 #include <cmath>
@@ -112,6 +113,9 @@ TEST_F(Vehicle, LoadsFromTheSceneAndStandsOnItsWheels)
 {
     ASSERT_EQ(vehicle().wheelCount(), 4u);
     EXPECT_TRUE(onAllWheels());
+    // the scene's centre of mass replaces the colliders' centre
+    EXPECT_TRUE(body().hasCustomCenterOfMass());
+    EXPECT_EQ(world().centerOfMass(body().body()), Vec3(0, -0.25f, 0));
     EXPECT_GT(car().up().y, 0.999f);
     expectAtRest();
     // springs at rest sag by g / (4 × stiffness) ≈ 0.1 m of the 0.35 m rest length
@@ -202,6 +206,25 @@ TEST_F(Vehicle, ResetAfterARollStandsItBackOnItsWheelsFacingTheSameWay)
     EXPECT_GT(vehicle().forwardSpeed(), 5.0f);
 }
 
+TEST_F(Vehicle, WheelRaysSkipTriggersAndTheLayerRaysIgnore)
+{
+    // the car already stands through its own seat volume and the trigger pad: on the floor
+    EXPECT_NEAR(car().position().y, 0.68f, 0.03f);
+    auto plank = [&](int layer) {
+        eng::Object& o = make("Plank", Vec3(0, 0.05f, 0));
+        o.setLayer(layer);
+        o.addComponent<eng::BoxCollider>().size = Vec3(4, 0.1f, 6);
+        steps(100);
+        const float y = car().position().y;
+        engine->destroy(o); // the car sleeps by now: losing its ground must wake it
+        steps(100);
+        EXPECT_NEAR(car().position().y, 0.68f, 0.03f);
+        return y;
+    };
+    EXPECT_NEAR(plank(0), 0.78f, 0.03f);                       // stands on it
+    EXPECT_NEAR(plank(eng::kIgnoreRaycastLayer), 0.68f, 0.03f);  // its wheels reach through it
+}
+
 TEST_F(Vehicle, AParkedCarSleepsAndWakesOnThrottle)
 {
     steps(400);
@@ -213,6 +236,8 @@ TEST_F(Vehicle, AParkedCarSleepsAndWakesOnThrottle)
 
 TEST_F(Vehicle, KeepsDrivingWhenItsBodyIsRebuilt)
 {
+    car().setPosition(Vec3(15, 0.68f, 0)); // clear of the ramp
+    steps(20);
     drive(1, Inputs{0, 1});
     const float speed = vehicle().forwardSpeed();
     const eng::BodyId before = body().body();
@@ -336,6 +361,33 @@ TEST_F(VehicleCamera, FollowsBehindAndAboveSmoothlyAndNeverBelowTheGround)
     camera->followHeight = -5; // a zone may ask for a camera below the car
     drive(2, Inputs{0, 0, 1});
     EXPECT_GE(view().position().y, 0.5f - 1e-3f);
+}
+
+TEST_F(VehicleCamera, TakesAVehiclesViewConfiguration)
+{
+    eng::Object& look = engine->createObject("Look");
+    look.setParent(&car(), false);
+    auto& config = car().addComponent<eng::VehicleViewConfig>();
+    config.lookAtPoint.set(&look);
+    config.viewDistance = 9;
+    config.viewHeight = 4;
+    config.viewMinDistance = 2;
+    camera->viewVehicle(car());
+    EXPECT_EQ(camera->target.get(), &look);
+    EXPECT_EQ(camera->followDistance, 9.0f);
+    EXPECT_EQ(camera->orbitDistance, 9.0f);
+    EXPECT_EQ(camera->followHeight, 4.0f);
+    EXPECT_EQ(camera->orbitMinDistance, 2.0f);
+    EXPECT_EQ(camera->fixedViewPoint.get(), nullptr);
+    camera->ResetSmoothFollow();
+    steps(1);
+    EXPECT_NEAR(view().position().y - look.position().y, 4.0f, 0.05f);
+    EXPECT_NEAR(glm::length(Vec3(view().position().x, 0, view().position().z) - Vec3(look.position().x, 0, look.position().z)), 9.0f, 0.05f);
+
+    eng::Object& plain = make("Plain", Vec3(5, 0, 5));
+    camera->viewVehicle(plain); // without one only the target changes
+    EXPECT_EQ(camera->target.get(), &plain);
+    EXPECT_EQ(camera->followDistance, 9.0f);
 }
 
 TEST_F(VehicleCamera, FollowsAWalkingFigureThatHasNoBody)
