@@ -91,10 +91,10 @@ LEVELS = {
                      "Missed a jump? REWIND takes you back along your path.",
         "course": [
             ("plaza", 30, 30), ("mark", "start"), ("pace", 22), ("straight", 45), ("checkpoint",), ("straight", 25),
-            ("kicker", 12, 2.4, 11, 1.0), ("pace", 18), ("straight", 35), ("checkpoint",), ("pace", 14),
+            ("kicker", 12, 2.4, 11, 1.0), ("straight", 20), ("pace", 18), ("straight", 25), ("checkpoint",), ("pace", 14),
             ("curve", 40, 90), ("pace", 18), ("straight", 25), ("pickup",), ("pace", 24), ("straight", 60),
-            ("kicker", 14, 2.8, 12, 1.2), ("pace", 16), ("straight", 30), ("checkpoint",), ("pace", 14),
-            ("curve", 40, -90), ("pace", 20), ("straight", 50), ("finish", 0), ("plaza", 40, 40),
+            ("kicker", 14, 2.8, 12, 1.2), ("straight", 20), ("pace", 16), ("straight", 25), ("checkpoint",),
+            ("pace", 14), ("curve", 40, -90), ("pace", 20), ("straight", 50), ("finish", 0), ("plaza", 40, 40),
         ],
     },
     10: {
@@ -103,11 +103,11 @@ LEVELS = {
                      "Each ring adds 15 seconds; REWIND when a jump goes wrong.",
         "course": [
             ("plaza", 30, 30), ("mark", "start"), ("pace", 23), ("straight", 50), ("checkpoint",), ("straight", 25),
-            ("kicker", 12, 2.6, 12, 1.0), ("pace", 18), ("straight", 35), ("checkpoint",), ("pace", 14),
+            ("kicker", 12, 2.6, 12, 1.0), ("straight", 20), ("pace", 18), ("straight", 25), ("checkpoint",), ("pace", 14),
             ("curve", 40, -90), ("pace", 18), ("straight", 25), ("pickup",), ("pace", 24), ("straight", 60),
-            ("kicker", 14, 2.8, 13, 1.2), ("pace", 16), ("straight", 30), ("checkpoint",), ("pace", 14),
-            ("curve", 40, 90), ("pace", 24), ("straight", 60), ("kicker", 14, 3.0, 14, 1.4), ("pace", 16),
-            ("straight", 30), ("checkpoint",), ("pace", 14), ("curve", 40, 90), ("pace", 20), ("straight", 45),
+            ("kicker", 14, 2.8, 13, 1.2), ("straight", 20), ("pace", 16), ("straight", 25), ("checkpoint",), ("pace", 14),
+            ("curve", 40, 90), ("pace", 24), ("straight", 60), ("kicker", 14, 3.0, 14, 1.4), ("straight", 20),
+            ("pace", 16), ("straight", 25), ("checkpoint",), ("pace", 14), ("curve", 40, 90), ("pace", 20), ("straight", 45),
             ("finish", 0), ("plaza", 40, 40),
         ],
     },
@@ -233,10 +233,11 @@ def state(out):
 def choose(road, s):
     line, p, speed = road.line, s["p"], s["speed"]
     near = min(range(len(line)), key=lambda i: (line[i][0] - p[0]) ** 2 + (line[i][1] - p[2]) ** 2)
-    ahead = min(len(line) - 1, near + int(max(8.0, speed * 0.6)))
+    ahead = min(len(line) - 1, near + int(max(8.0, speed * 0.7)))
     err = wrap(heading_of((line[ahead][0] - p[0], 0, line[ahead][1] - p[2])) - s["heading"])
+    on_jump = any(road.jumps[near:near + int(speed * 0.8) + 1])
     steer = []
-    if speed > 4.0 and abs(err) > 3.0:
+    if speed > 4.0 and abs(err) > (6.0 if on_jump else 3.0):
         steer = ["RightArrow"] if err > 0 else ["LeftArrow"]
     view = min(len(line) - 1, near + 50)
     bend = 0.0
@@ -249,7 +250,6 @@ def choose(road, s):
                  for i in range(near, min(len(line), near + 60)))
     if bend > 12.0:
         target = min(target, BEND_SPEED)
-    on_jump = any(road.jumps[near:near + int(speed * 0.8) + 1])
     if on_jump:
         target = road.paces[near]
     if speed > target + 1.5 and not on_jump:
@@ -278,7 +278,8 @@ def tune(game, n, level):
         if swap_at is None and s["swaps"]:
             swap_at = len(chunks)
         trace.append((round(seconds, 1), [round(c, 1) for c in s["p"]], round(s["speed"], 1), chunks[-1:]))
-        if seconds > limit or s["p"][1] < road.lowest - 6.0 or (seconds > 10.0 and s["speed"] < 1.0):
+        stalled = len(trace) > 5 and all(t[2] < 1.0 for t in trace[-5:])
+        if seconds > limit or s["p"][1] < road.lowest - 6.0 or stalled:
             for t in trace[-25:]:
                 print(*t)
             raise SystemExit("Level%d: the driver lost the car at %s after %.1f s" % (n, s["p"], seconds))
@@ -374,11 +375,12 @@ def write_falls(n, respawn):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tune", metavar="GAME", help="also drive each level on this game binary and write its scenarios")
-    parser.add_argument("--only", type=int, help="tune this level only")
+    parser.add_argument("--only", type=int, help="write and tune this level only")
     args = parser.parse_args()
     drive.THEMES.update(THEMES)
     for n, level in LEVELS.items():
-        write(os.path.join(ROOT, "scenes", "Level%d.json" % n), level_scene(n, level))
+        if args.only in (None, n):
+            write(os.path.join(ROOT, "scenes", "Level%d.json" % n), level_scene(n, level))
     if args.tune:
         for n, level in LEVELS.items():
             if args.only in (None, n):

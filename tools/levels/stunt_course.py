@@ -6,6 +6,8 @@ from drive_course import Road
 from scenejson import comp, obj, mesh
 
 GATE_DEPTH = 2.0
+LANDING_PAD = 24.0     # metres of landing beyond a gap, wider than the road by
+LANDING_WIDER = 5.0
 
 
 class StuntRoad(Road):
@@ -41,6 +43,9 @@ class StuntRoad(Road):
         self.s += gap
         self.h -= drop
         self.airborne = False
+        # A landing pad wider than the road, under the road that goes on from here.
+        cx, cz = self.at(LANDING_PAD / 2)
+        self._block(cx, cz, self.heading, LANDING_PAD, self.w + LANDING_WIDER, self.h - 0.02, self.t["plaza"], "Landing")
 
     def checkpoint(self):
         """A gate across the road here, the next of the chain (only the first one shows at the start)."""
