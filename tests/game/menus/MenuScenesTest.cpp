@@ -34,7 +34,8 @@ TEST_F(MenuScenesTest, SceneListKeepsTheOrderTheFlowReliesOn)
 {
     const std::vector<std::string> expected = {"Splash", "MainMenu", "BusSelection", "LevelSelection", "Environment Selection",
                                                "ModeSelection", "LevelSelectionScroll", "Level1", "Level2", "Level3",
-                                               "Level4", "Level5", "Level6", "VehicleTest"};
+                                               "Level4", "Level5", "Level6", "Level7", "Level8", "Level9",
+                                               "Level10", "VehicleTest"};
     std::vector<std::string> names;
     for (const eng::SceneEntry& e : engine->sceneList().entries()) {
         names.push_back(e.name);
