@@ -28,6 +28,7 @@ constexpr float kHandbrakeGrip = 0.5f;         // grip of handbraked wheels at f
 constexpr float kMaxSuspensionPerKg = 20.0f;   // newtons of suspension force per kg of vehicle
 constexpr float kAgainstTravel = 1.0f;         // m/s; throttle against a faster travel brakes
 constexpr float kGravity = 9.81f;
+constexpr float kHoldSpeed = 1.0f;             // m/s; below it a braked car holds its place
 
 float clampInput(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
@@ -296,6 +297,19 @@ void VehicleController::stepVehicle(float dt)
         w->steerAngle_ = info.m_steering;
         w->rotation_ = info.m_rotation;
         w->skid_ = info.m_skidInfo;
+    }
+    // A car held by its brakes at a crawl does not creep sideways down a slope: its sideways
+    // speed and gravity's sideways pull over the coming step are taken out.
+    int grounded = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    }
+    const btVector3 velocity = body->getLinearVelocity();
+    if (throttle == 0.0f && (brake > 0.0f || handbrake > 0.0f) && grounded == vehicle_->getNumWheels()
+        && grounded > 0 && velocity.length() < kHoldSpeed) {
+        const btVector3 side = body->getWorldTransform().getBasis().getColumn(0);
+        const float lateral = velocity.dot(side) + body->getGravity().dot(side) * dt;
+        body->setLinearVelocity(velocity - side * lateral);
     }
     // A sleeping car whose ground went away falls.
     if (groundLost && !body->isActive()) {

@@ -225,6 +225,22 @@ TEST_F(Vehicle, WheelRaysSkipTriggersAndTheLayerRaysIgnore)
     EXPECT_NEAR(plank(eng::kIgnoreRaycastLayer), 0.68f, 0.03f);  // its wheels reach through it
 }
 
+TEST_F(Vehicle, ABrakedCarHoldsOnASideSlope)
+{
+    eng::Object& slope = make("Slope", Vec3(40, 0, 0));
+    slope.setEulerAngles(Vec3(0, 0, 8)); // falls away to the car's left
+    slope.addComponent<eng::BoxCollider>().size = Vec3(12, 1, 12);
+    car().setPosition(Vec3(40, 1.4f, 0));
+    car().setEulerAngles(Vec3(0, 0, 8));
+    vehicle().brakeInput = 1;
+    body().canSleep = false;
+    steps(100);
+    const Vec3 before = car().position();
+    steps(500); // ten seconds
+    EXPECT_LT(glm::length(car().position() - before), 0.01f);
+    EXPECT_TRUE(onAllWheels());
+}
+
 TEST_F(Vehicle, AParkedCarSleepsAndWakesOnThrottle)
 {
     steps(400);
