@@ -86,7 +86,7 @@ LEVELS = {
         ],
     },
     9: {
-        "name": "Glacier Trial", "theme": "glacier", "width": 10.5, "levelTime": 150, "trialTime": 30,
+        "name": "Glacier Trial", "theme": "glacier", "width": 10.5, "levelTime": 150, "trialTime": 20,
         "objective": "Time trial: every checkpoint ring adds 15 seconds.\n"
                      "Missed a jump? REWIND takes you back along your path.",
         "course": [
@@ -98,14 +98,14 @@ LEVELS = {
         ],
     },
     10: {
-        "name": "Volcano Trial", "theme": "volcano", "width": 10, "levelTime": 180, "trialTime": 30,
+        "name": "Volcano Trial", "theme": "volcano", "width": 10, "levelTime": 180, "trialTime": 25,
         "objective": "The last trial, over the lava: four rings, four big jumps.\n"
                      "Each ring adds 15 seconds; REWIND when a jump goes wrong.",
         "course": [
             ("plaza", 30, 30), ("mark", "start"), ("pace", 23), ("straight", 50), ("checkpoint",), ("straight", 25),
             ("kicker", 12, 2.6, 12, 1.0), ("straight", 20), ("pace", 18), ("straight", 25), ("checkpoint",), ("pace", 14),
             ("curve", 40, -90), ("pace", 18), ("straight", 25), ("pickup",), ("pace", 24), ("straight", 60),
-            ("kicker", 14, 2.8, 13, 1.2), ("straight", 20), ("pace", 16), ("straight", 25), ("checkpoint",), ("pace", 14),
+            ("kicker", 14, 2.8, 13, 1.2), ("straight", 20), ("pace", 18), ("straight", 25), ("checkpoint",), ("pace", 14),
             ("curve", 40, 90), ("pace", 24), ("straight", 60), ("kicker", 14, 3.0, 14, 1.4), ("straight", 20),
             ("pace", 16), ("straight", 25), ("checkpoint",), ("pace", 14), ("curve", 40, 90), ("pace", 20), ("straight", 45),
             ("finish", 0), ("plaza", 40, 40),
@@ -253,7 +253,8 @@ def choose(road, s):
     if on_jump:
         target = road.paces[near]
     if speed > target + 1.5 and not on_jump:
-        return ["Space"] + steer
+        # Hard steering while braking spins the car: only a wide miss is steered for.
+        return ["Space"] + (steer if abs(err) > 8.0 else [])
     if speed < target - 0.5:
         if target >= 20.0 and speed < target - 2.0 and s["fill"] > 0.15 and not steer:
             return ["Nitro", "UpArrow"]
@@ -268,7 +269,7 @@ def probe(n):
 
 def tune(game, n, level):
     road, _ = build(level)
-    limit = level.get("trialTime", level["levelTime"])
+    limit = level["trialTime"] + 15 * len(road.checkpoints) if trial(level) else level["levelTime"]
     chunks, swap_at, trace = [], None, []
     while True:
         s = state(drive.run_game(game, opening(n) + drive_lines(chunks) + probe(n)))
