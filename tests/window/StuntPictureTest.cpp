@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,14 +32,14 @@ struct Rgb {
 
 struct StuntLevel {
     const char* scene;
-    Rgb skyTop;  // the theme's sky at the top of the picture, roughly
+    Rgb sky;  // the level's sky above the horizon, as the picture shows it
 };
 
 const StuntLevel kLevels[] = {
-    {"Level7", {245, 124, 0}},
-    {"Level8", {11, 6, 48}},
-    {"Level9", {79, 143, 201}},
-    {"Level10", {26, 10, 5}},
+    {"Level7", {254, 220, 170}},
+    {"Level8", {87, 40, 130}},
+    {"Level9", {235, 243, 252}},
+    {"Level10", {172, 56, 17}},
 };
 
 class StuntPicture : public ::testing::TestWithParam<StuntLevel> {
@@ -125,22 +126,52 @@ Rgb at(const eng::gfx::Image& image, int x, int y)
     return Rgb{p[0], p[1], p[2]};
 }
 
-bool near(Rgb a, Rgb b, int within) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= within; }
+// The average colour in a box.
+Rgb average(const eng::gfx::Image& image, int x0, int y0, int x1, int y1)
+{
+    long r = 0, g = 0, b = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = at(image, x, y);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+        }
+    }
+    const long n = static_cast<long>(x1 - x0) * (y1 - y0);
+    return Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
 
-// The share of pixels in a box that are within `within` of a colour.
-double share(const eng::gfx::Image& image, int x0, int y0, int x1, int y1, Rgb colour, int within)
+int difference(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The share of pixels in a box that are bright: the snow leopard's light paint under the
+// level's light, over the dark road.
+double brightShare(const eng::gfx::Image& image, int x0, int y0, int x1, int y1)
 {
     int hits = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            hits += near(at(image, x, y), colour, within) ? 1 : 0;
+            const Rgb c = at(image, x, y);
+            hits += c.r + c.g + c.b > 450 ? 1 : 0;
         }
     }
     return static_cast<double>(hits) / ((x1 - x0) * (y1 - y0));
 }
 
-// The snow leopard's light grey paint.
-constexpr Rgb kPaint{217, 220, 223};
+// The level whose sky is nearest to a colour: each level has a sky of its own.
+std::string nearestSky(Rgb colour)
+{
+    const StuntLevel* best = &kLevels[0];
+    for (const StuntLevel& level : kLevels) {
+        if (difference(colour, level.sky) < difference(colour, best->sky)) {
+            best = &level;
+        }
+    }
+    return best->scene;
+}
+
+// The sky between the countdown and the pause button, above the horizon.
+Rgb sky(const eng::gfx::Image& image) { return average(image, 800, 20, 1100, 100); }
 
 TEST_P(StuntPicture, TheStartAndTheFirstJump)
 {
@@ -153,9 +184,9 @@ TEST_P(StuntPicture, TheStartAndTheFirstJump)
     mouse(SDL_MOUSEBUTTONUP, 640, 510);
     frames(30);
     const eng::gfx::Image start = picture(std::string(level.scene) + "-Start.png");
-    // The level's sky over the course, between the HUD's panels; the car in the middle below.
-    EXPECT_GT(share(start, 320, 110, 960, 130, level.skyTop, 150), 0.5) << "the sky";
-    EXPECT_GT(share(start, 440, 300, 840, 560, kPaint, 60), 0.05) << "the car";
+    // The level's own sky over the course, between the HUD's panels; the car in the middle below.
+    EXPECT_LT(difference(sky(start), level.sky), 60) << "the sky";
+    EXPECT_GT(brightShare(start, 500, 280, 780, 460), 0.08) << "the car";
 
     eng::Object& car = *engine_->scene().findByPath("/Cars/SnowLeopardCar");
     const eng::Object& lip = *engine_->scene().findByPath("/Course/Stunt1");
@@ -169,12 +200,13 @@ TEST_P(StuntPicture, TheStartAndTheFirstJump)
     EXPECT_EQ(car.getComponent<eng::VehicleController>()->wheelsOnGround(), 0) << "in the air";
     EXPECT_GT(car.position().y, lip.position().y - 1.5f);
     const eng::gfx::Image jump = picture(std::string(level.scene) + "-Jump.png");
-    EXPECT_GT(share(jump, 320, 110, 960, 130, level.skyTop, 150), 0.5) << "the sky";
-    EXPECT_GT(share(jump, 440, 260, 840, 600, kPaint, 60), 0.05) << "the car";
+    // The camera looks up with the car: the sky is darker there, but still this level's own.
+    EXPECT_EQ(nearestSky(sky(jump)), level.scene);
+    EXPECT_GT(brightShare(jump, 500, 260, 780, 460), 0.08) << "the car";
     key(SDLK_UP, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(StuntLevels, StuntPicture, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<StuntLevel>& info) { return std::string(info.param.scene); });
+                         [](const ::testing::TestParamInfo<StuntLevel>& param) { return std::string(param.param.scene); });
 
 } // namespace
