@@ -79,14 +79,15 @@ LEVELS = {
                      "Boost with nitro before the ramps to clear the gaps!",
         "course": [
             ("plaza", 30, 30), ("mark", "start"), ("pace", 22), ("straight", 60), ("kicker", 12, 2.2, 9, 0.8),
-            ("pace", 18), ("straight", 40), ("pace", 14), ("curve", 40, -90), ("pace", 18), ("straight", 25),
-            ("pickup",), ("pace", 23), ("straight", 60), ("kicker", 12, 2.4, 10, 1.0), ("pace", 16), ("straight", 40),
+            ("straight", 40), ("pace", 16), ("straight", 25), ("pace", 14), ("curve", 55, -90), ("pace", 18), ("straight", 25),
+            ("pickup",), ("pace", 23), ("straight", 60), ("kicker", 12, 2.4, 10, 1.0), ("straight", 20), ("pace", 16),
+            ("straight", 25),
             ("pace", 14), ("curve", 45, 90), ("pace", 23), ("straight", 60), ("kicker", 12, 2.4, 10, 1.0),
-            ("pace", 16), ("straight", 45), ("finish", 0), ("plaza", 40, 40),
+            ("straight", 20), ("pace", 16), ("straight", 30), ("finish", 0), ("plaza", 40, 40),
         ],
     },
     9: {
-        "name": "Glacier Trial", "theme": "glacier", "width": 10.5, "levelTime": 150, "trialTime": 20,
+        "name": "Glacier Trial", "theme": "glacier", "width": 10.5, "levelTime": 150, "trialTime": 25,
         "objective": "Time trial: every checkpoint ring adds 15 seconds.\n"
                      "Missed a jump? REWIND takes you back along your path.",
         "course": [
@@ -98,7 +99,7 @@ LEVELS = {
         ],
     },
     10: {
-        "name": "Volcano Trial", "theme": "volcano", "width": 10, "levelTime": 180, "trialTime": 25,
+        "name": "Volcano Trial", "theme": "volcano", "width": 10, "levelTime": 180, "trialTime": 30,
         "objective": "The last trial, over the lava: four rings, four big jumps.\n"
                      "Each ring adds 15 seconds; REWIND when a jump goes wrong.",
         "course": [
@@ -230,7 +231,7 @@ def state(out):
             "fill": float(values.get("fill /DriveHud/Hud/NitroBar/Fill", "0"))}
 
 
-def choose(road, s):
+def choose(road, s, last):
     line, p, speed = road.line, s["p"], s["speed"]
     near = min(range(len(line)), key=lambda i: (line[i][0] - p[0]) ** 2 + (line[i][1] - p[2]) ** 2)
     ahead = min(len(line) - 1, near + int(max(8.0, speed * 0.7)))
@@ -253,7 +254,9 @@ def choose(road, s):
     if on_jump:
         target = road.paces[near]
     if speed > target + 1.5 and not on_jump:
-        # Hard steering while braking spins the car: only a wide miss is steered for.
+        # Braking in pulses and steering little meanwhile keeps the car from spinning.
+        if "Space" in last and speed < target + 6.0:
+            return steer
         return ["Space"] + (steer if abs(err) > 8.0 else [])
     if speed < target - 0.5:
         if target >= 20.0 and speed < target - 2.0 and s["fill"] > 0.15 and not steer:
@@ -284,7 +287,7 @@ def tune(game, n, level):
             for t in trace[-25:]:
                 print(*t)
             raise SystemExit("Level%d: the driver lost the car at %s after %.1f s" % (n, s["p"], seconds))
-        chunks.append(choose(road, s))
+        chunks.append(choose(road, s, chunks[-1] if chunks else []))
     seconds = len(chunks) * CHUNK_FRAMES / 60.0
     print("Level%d: the finish after %.1f s of %d" % (n, seconds, limit))
     write_finish(n, level, road, chunks, seconds, limit)
