@@ -6,12 +6,15 @@
 #include "game/menus/PauseMenuScript.h"
 #include "game/missions/ObjectiveDialogScript.h"
 #include "game/missions/ObjectiveDialogScript1.h"
+#include "game/vehicles/CheckPointScript.h"
 #include "game/vehicles/FlameAnimation.h"
 #include "game/vehicles/GameplayScript.h"
+#include "game/vehicles/RigidbodyPause.h"
 #include "game/vehicles/SpeedMeter.h"
 #include "game/vehicles/SteeringWheel.h"
 #include "game/vehicles/StuntFailScript.h"
 #include "game/vehicles/StuntFinalPosition.h"
+#include "game/vehicles/TimeLord.h"
 #include "game/vehicles/TimeTrialScript.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNitro.h"
@@ -35,6 +38,9 @@ void registerVehicleGameTypes()
     registry.add<StuntFailScript>("StuntFailScript");
     registry.add<StuntFinalPosition>("StuntFinalPosition");
     registry.add<TimeTrialScript>("TimeTrialScript");
+    registry.add<CheckPointScript>("CheckPointScript");
+    registry.add<RigidbodyPause>("RigidbodyPause");
+    registry.add<TimeLord>("TimeLord");
     // The objective dialogs that start every driving level, and its pause and result screens.
     registry.add<ObjectiveDialogScript>("ObjectiveDialogScript");
     registry.add<ObjectiveDialogScript1>("ObjectiveDialogScript1");

@@ -80,8 +80,15 @@ def build(level):
 
 
 def level_scene(n, level):
-    theme = THEMES[level["theme"]]
     road, extra = build(level)
+    comment = ("Level %d, %s: written by tools/levels/make_drive_levels.py (edit the course there).\n"
+               "See docs/drivelevels.md for the layout." % (n, level["name"]))
+    return scene_text("Level%d" % n, level_objects(n, level, road, extra), comment)
+
+
+def level_objects(n, level, road, extra):
+    """The objects of a driving level on a walked course: roster, cars, camera, sounds, course, HUD."""
+    theme = THEMES[level["theme"]]
     sx, sy, sz, heading, _ = road.marks["start"]
     rx, rz = road.at_mark("start", 8.0, 0.0)
     respawn = (rx, sy + drive_templates.CAR_RIDE + 0.3, rz)
@@ -126,9 +133,7 @@ def level_scene(n, level):
         obj("Scenery", children=road.scenery(seed=n * 7919)),
         hud,
     ]
-    comment = ("Level %d, %s: written by tools/levels/make_drive_levels.py (edit the course there).\n"
-               "See docs/drivelevels.md for the layout." % (n, level["name"]))
-    return scene_text("Level%d" % n, objects, comment)
+    return objects
 
 
 def write(path, text):

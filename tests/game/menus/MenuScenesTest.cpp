@@ -39,8 +39,9 @@ TEST_F(MenuScenesTest, SceneListKeepsTheOrderTheFlowReliesOn)
 {
     const std::vector<std::string> expected = {"Splash", "MainMenu", "BusSelection", "LevelSelection", "Environment Selection",
                                                "ModeSelection", "LevelSelectionScroll", "Level1", "Level2", "Level3",
-                                               "Level4", "Level5", "Level6", "Level11", "Level12", "Level13",
-                                               "Level14", "Level15", "Playground", "VehicleTest"};
+                                               "Level4", "Level5", "Level6", "Level7", "Level8", "Level9",
+                                               "Level10", "Level11", "Level12", "Level13", "Level14", "Level15",
+                                               "Playground", "VehicleTest"};
     std::vector<std::string> names;
     for (const eng::SceneEntry& e : engine->sceneList().entries()) {
         names.push_back(e.name);
