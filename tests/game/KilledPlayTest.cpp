@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kLoaded = -1;
+
 eng::EngineSettings playSettings(const std::filesystem::path& dataDir)
 {
     eng::EngineSettings settings = eng::defaultEngineSettings();
@@ -33,6 +35,7 @@ eng::EngineSettings playSettings(const std::filesystem::path& dataDir)
 
 // Runs in the forked child until killed: a run level played with the controls held, the frame
 // number written every frame and sent down the pipe once the frame's commit has reached the file.
+// A first report of kLoaded says the level has loaded and play begins.
 [[noreturn]] void play(const std::filesystem::path& dataDir, int firstFrame, int reportFd)
 {
     eng::Engine engine(playSettings(dataDir));
@@ -40,6 +43,10 @@ eng::EngineSettings playSettings(const std::filesystem::path& dataDir)
     engine.store().setInt("SelectedBus", 1);
     if (!engine.loadSceneNow("Level1")) {
         _exit(3);
+    }
+    const int loaded = kLoaded;
+    if (write(reportFd, &loaded, sizeof loaded) != sizeof loaded) {
+        _exit(1);
     }
     eng::Input& input = engine.system<eng::Input>();
     for (int frame = firstFrame;; ++frame) {
@@ -82,6 +89,10 @@ TEST(KilledPlay, LosesNoCommittedFrame)
             play(data.path(), committed + 1, fds[1]);
         }
         close(fds[1]);
+        // The kill comes at a random moment of play, however long the level took to load.
+        int first = 0;
+        ASSERT_EQ(read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first)) << "the game ended before it played";
+        ASSERT_EQ(first, kLoaded);
         usleep(static_cast<useconds_t>(killAfterMicroseconds(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         std::string reports;
