@@ -13,6 +13,8 @@
 #include "game/vehicles/SteeringWheel.h"
 #include "game/vehicles/VehicleStandardInput.h"
 
+#include "window/OffscreenScene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,19 +62,8 @@ class DriveWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::registerAllTypes();
-        dataDir_ = fs::path(WINDOW_ARTIFACTS_DIR) /
-                   ("drive-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dataDir_);
-        fs::create_directories(dataDir_);
-        eng::EngineSettings settings = eng::defaultEngineSettings();
-        settings.scenesDir = app::scenesDir();
-        settings.dataDir = dataDir_;
-        settings.echoLog = false;
-        settings.threadedLoads = false;
-        engine_ = std::make_unique<eng::Engine>(settings);
-        app::installSystems(*engine_);
-        engine_->system<eng::UiSystem>().setScreenSize(eng::Vec2(kWidth, kHeight));
+        dataDir_ = testing_support::freshDataDir("drive-");
+        engine_ = testing_support::sceneEngine(dataDir_, false);
         mapper_.setSizes(eng::Vec2(kWidth, kHeight), eng::Vec2(kWidth, kHeight));
     }
 
@@ -235,14 +226,7 @@ protected:
         DriveWindow::TearDown();
     }
 
-    eng::gfx::Image picture(const std::string& file)
-    {
-        EXPECT_TRUE(painter_->paint(*engine_));
-        view_->context->endFrame();
-        eng::gfx::Image image = view_->context->readPixels();
-        eng::gfx::savePng((fs::path(WINDOW_ARTIFACTS_DIR) / file).string(), image.rgba, image.width, image.height);
-        return image;
-    }
+    eng::gfx::Image picture(const std::string& file) { return testing_support::picture(*view_, *painter_, *engine_, file); }
 
     static inline std::unique_ptr<app::GpuView> view_;
     static inline std::string reason_;

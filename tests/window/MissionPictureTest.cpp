@@ -9,6 +9,8 @@
 #include "game/missions/ExitCarScript.h"
 #include "game/missions/ObjectiveDialogScript1.h"
 
+#include "window/OffscreenScene.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,17 +61,8 @@ protected:
         if (!view_) {
             GTEST_SKIP() << "no offscreen GL context: " << reason_;
         }
-        const fs::path artifacts = fs::path(WINDOW_ARTIFACTS_DIR);
-        dataDir_ = artifacts / ("data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dataDir_);
-        fs::create_directories(dataDir_);
-        eng::EngineSettings settings = eng::defaultEngineSettings();
-        settings.scenesDir = app::scenesDir();
-        settings.dataDir = dataDir_;
-        settings.echoLog = false;
-        engine_ = std::make_unique<eng::Engine>(settings);
-        app::installSystems(*engine_);
-        engine_->system<eng::UiSystem>().setScreenSize(eng::Vec2(kWidth, kHeight));
+        dataDir_ = testing_support::freshDataDir("data-");
+        engine_ = testing_support::sceneEngine(dataDir_);
         painter_ = std::make_unique<app::ScenePainter>(*view_);
     }
 
@@ -101,11 +94,7 @@ protected:
 
     eng::gfx::Image picture(const std::string& file)
     {
-        EXPECT_TRUE(painter_->paint(*engine_, {}));
-        view_->context->endFrame();
-        eng::gfx::Image image = view_->context->readPixels();
-        eng::gfx::savePng((fs::path(WINDOW_ARTIFACTS_DIR) / file).string(), image.rgba, image.width, image.height);
-        return image;
+        return testing_support::picture(*view_, *painter_, *engine_, file);
     }
 
     eng::Object& object(const std::string& path)

@@ -19,6 +19,8 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 
+#include "window/OffscreenScene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,16 +119,8 @@ protected:
         if (!view_) {
             GTEST_SKIP() << "no offscreen GL context: " << reason_;
         }
-        dataDir_ = artifacts() / ("data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dataDir_);
-        fs::create_directories(dataDir_);
-        eng::EngineSettings settings = eng::defaultEngineSettings();
-        settings.scenesDir = app::scenesDir();
-        settings.dataDir = dataDir_;
-        settings.echoLog = false;
-        engine_ = std::make_unique<eng::Engine>(settings);
-        app::installSystems(*engine_);
-        engine_->system<eng::UiSystem>().setScreenSize(eng::Vec2(kWidth, kHeight));
+        dataDir_ = testing_support::freshDataDir("data-");
+        engine_ = testing_support::sceneEngine(dataDir_);
         painter_ = std::make_unique<app::ScenePainter>(*view_);
     }
 
@@ -156,11 +150,7 @@ protected:
     // Draws the current scene and keeps the picture under the build folder.
     eng::gfx::Image picture(const std::string& file, const eng::PointerState& pointer = {})
     {
-        EXPECT_TRUE(painter_->paint(*engine_, pointer));
-        view_->context->endFrame();
-        eng::gfx::Image image = view_->context->readPixels();
-        eng::gfx::savePng((artifacts() / file).string(), image.rgba, image.width, image.height);
-        return image;
+        return testing_support::picture(*view_, *painter_, *engine_, file, pointer);
     }
 
     eng::Object& object(const std::string& path)

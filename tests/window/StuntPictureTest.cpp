@@ -11,6 +11,8 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleController.h"
 
+#include "window/OffscreenScene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,18 +59,8 @@ protected:
         if (!view_) {
             GTEST_SKIP() << "no offscreen GL context: " << reason_;
         }
-        app::registerAllTypes();
-        dataDir_ = fs::path(WINDOW_ARTIFACTS_DIR) / ("stunt-" + std::string(GetParam().scene));
-        fs::remove_all(dataDir_);
-        fs::create_directories(dataDir_);
-        eng::EngineSettings settings = eng::defaultEngineSettings();
-        settings.scenesDir = app::scenesDir();
-        settings.dataDir = dataDir_;
-        settings.echoLog = false;
-        settings.threadedLoads = false;
-        engine_ = std::make_unique<eng::Engine>(settings);
-        app::installSystems(*engine_);
-        engine_->system<eng::UiSystem>().setScreenSize(eng::Vec2(kWidth, kHeight));
+        dataDir_ = testing_support::freshDataDir("stunt-");
+        engine_ = testing_support::sceneEngine(dataDir_, false);
         mapper_.setSizes(eng::Vec2(kWidth, kHeight), eng::Vec2(kWidth, kHeight));
         painter_ = std::make_unique<app::ScenePainter>(*view_);
     }
@@ -103,14 +95,7 @@ protected:
             engine_->frame(1.0f / 60.0f);
         }
     }
-    eng::gfx::Image picture(const std::string& file)
-    {
-        EXPECT_TRUE(painter_->paint(*engine_));
-        view_->context->endFrame();
-        eng::gfx::Image image = view_->context->readPixels();
-        eng::gfx::savePng((fs::path(WINDOW_ARTIFACTS_DIR) / file).string(), image.rgba, image.width, image.height);
-        return image;
-    }
+    eng::gfx::Image picture(const std::string& file) { return testing_support::picture(*view_, *painter_, *engine_, file); }
 
     static inline std::unique_ptr<app::GpuView> view_;
     static inline std::string reason_;
