@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import drive_templates  # noqa: E402
 import make_drive_levels as drive  # noqa: E402
+import props  # noqa: E402
 from make_drive_levels import CHUNK_FRAMES, heading_of, wrap, write  # noqa: E402
 from scenejson import call, comp, obj, rect, full_rect, scene_text  # noqa: E402
 from stunt_course import StuntRoad  # noqa: E402
@@ -144,9 +145,32 @@ def rewind_button():
                                                               alignment="MiddleCenter", bold=True)])])
 
 
+def along(mark, ahead, across):
+    """The point `ahead` metres along a course mark's heading and `across` to its right."""
+    x, y, z, heading = mark[:4]
+    h = math.radians(heading)
+    return (x + ahead * math.sin(h) + across * math.cos(h), y, z + ahead * math.cos(h) - across * math.sin(h))
+
+
+def level_props(n, level, road):
+    """Moving props on the start and finish plazas, off the road: none has a collider, none draws
+    on the game's random numbers, so the course plays as before."""
+    start, finish = road.marks["start"], road.marks["finish"]
+    side = level["width"] / 2 + 4
+    colors = THEMES[level["theme"]]
+    return obj("Props", children=[
+        props.sign("LevelSign", along(start, -12, -side), "LEVEL %d" % n),
+        props.fan("FanLeft", along(start, -6, -side), heading=start[3], color=colors["gate"]),
+        props.fan("FanRight", along(start, -6, side), heading=start[3], color=colors["gate"]),
+        props.flag("FlagLeft", along(finish, 8, -side), color=colors["arch"]),
+        props.flag("FlagRight", along(finish, 8, side)),
+    ])
+
+
 def level_scene(n, level):
     road, extra = build(level)
     objects = drive.level_objects(n, level, road, extra)
+    objects.append(level_props(n, level, road))
     by_name = {o["name"]: o for o in objects}
     for car in by_name["Cars"]["children"]:
         car["components"] = [comp("RigidbodyPause")]
