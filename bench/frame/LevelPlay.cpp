@@ -33,7 +33,9 @@ int playLevels()
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("level", 0) == 0 && entry.path().extension() == ".scn") {
+        const std::string finish = "_finish.scn";
+        if (name.rfind("level", 0) == 0 && name.size() > finish.size()
+            && name.compare(name.size() - finish.size(), finish.size(), finish) == 0) {
             files.push_back(entry.path());
         }
     }

@@ -3,7 +3,7 @@
 //   frame_bench loop [N]          a frame of N spinners against a plain loop of their virtual calls
 //   frame_bench growth            the frame of 100,000 spinners against that of 10,000
 //   frame_bench load [N]          loading a scene file of N objects
-//   frame_bench levels            headless play of the level scenarios against real time
+//   frame_bench levels            headless play of every level*_finish scenario against real time
 #include "bench/frame/BenchScene.h"
 #include "bench/frame/BenchSpinner.h"
 #include "bench/frame/LevelPlay.h"

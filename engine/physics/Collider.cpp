@@ -15,7 +15,52 @@ uint64_t Collider::hashBytes(uint64_t seed, const void* data, size_t size)
     return seed;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
+namespace {
+
+// The registered collider types and the rigid body's: a type compare is cheaper than a cast.
+std::vector<const ComponentType*>& colliderTypes()
+{
+    static std::vector<const ComponentType*> types;
+    return types;
+}
+const ComponentType* rigidbodyType = nullptr;
+
+Rigidbody* rigidbodyOn(const Object& o)
+{
+    for (const auto& c : o.components()) {
+        if (&c->type() == rigidbodyType) {
+            return static_cast<Rigidbody*>(c.get());
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Collider::addColliderType(const ComponentType& type) { colliderTypes().push_back(&type); }
+
+void Collider::setRigidbodyType(const ComponentType& type) { rigidbodyType = &type; }
+
+const Collider* Collider::asCollider(const Component& component)
+{
+    const ComponentType* type = &component.type();
+    for (const ComponentType* t : colliderTypes()) {
+        if (t == type) {
+            return static_cast<const Collider*>(&component);
+        }
+    }
+    return nullptr;
+}
+
+Rigidbody* Collider::attachedRigidbody() const
+{
+    for (const Object* o = &object(); o; o = o->parent()) {
+        if (Rigidbody* rb = rigidbodyOn(*o)) {
+            return rb;
+        }
+    }
+    return nullptr;
+}
 
 uint64_t Collider::userValue() const
 {
@@ -49,11 +94,11 @@ namespace {
 // its children depth first, stopping at objects with a rigid body of their own.
 void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
 {
-    if ((!top && o.getComponent<Rigidbody>()) || !o.activeInHierarchy()) {
+    if ((!top && rigidbodyOn(o)) || !o.activeInHierarchy()) {
         return;
     }
     for (const auto& c : o.components()) {
-        const auto* collider = dynamic_cast<const Collider*>(c.get());
+        const Collider* collider = Collider::asCollider(*c);
         if (collider && collider->isMember()) {
             out.push_back(collider);
         }
@@ -115,7 +160,7 @@ Collider::Role Collider::wantedRole(const Rigidbody* rb) const
     // The own object's colliders come first: no walk over the children for those.
     if (&rb->object() == &object()) {
         for (const auto& c : object().components()) {
-            const auto* collider = dynamic_cast<const Collider*>(c.get());
+            const Collider* collider = asCollider(*c);
             if (collider && collider->isMember()) {
                 return collider == this ? Role::Body : Role::Part;
             }

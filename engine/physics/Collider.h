@@ -35,6 +35,11 @@ public:
     uint64_t userValue() const;
     // The collider a user value names; nullptr once that collider is destroyed.
     static Collider* fromUserValue(uint64_t value);
+    // The component as a collider, told by its registered type; nullptr for other types.
+    static const Collider* asCollider(const Component& component);
+    // Records a registered collider type, and the rigid body's, for asCollider and attachedRigidbody.
+    static void addColliderType(const ComponentType& type);
+    static void setRigidbodyType(const ComponentType& type);
 
     void onEnable() override;
     void onDisable() override;

@@ -19,6 +19,7 @@ void registerPhysicsTypes()
         return;
     }
     ComponentType& rigidbody = r.add<Rigidbody>("Rigidbody");
+    Collider::setRigidbodyType(rigidbody);
     // A centre of mass written by a scene or a scenario replaces the automatic one.
     for (FieldInfo& f : rigidbody.fields) {
         if (f.name == "centerOfMass") {
@@ -34,11 +35,11 @@ void registerPhysicsTypes()
             };
         }
     }
-    r.add<BoxCollider>("BoxCollider");
-    r.add<SphereCollider>("SphereCollider");
-    r.add<CapsuleCollider>("CapsuleCollider");
-    r.add<MeshCollider>("MeshCollider");
-    r.add<CharacterController>("CharacterController");
+    Collider::addColliderType(r.add<BoxCollider>("BoxCollider"));
+    Collider::addColliderType(r.add<SphereCollider>("SphereCollider"));
+    Collider::addColliderType(r.add<CapsuleCollider>("CapsuleCollider"));
+    Collider::addColliderType(r.add<MeshCollider>("MeshCollider"));
+    Collider::addColliderType(r.add<CharacterController>("CharacterController"));
     r.add<WalkingCharacter>("WalkingCharacter");
 }
 
