@@ -1,6 +1,7 @@
-// The frame time of every run level, drawn offscreen at 1280x720 as the window draws it: the cat
-// runs down the course with the stick forward and sprint held, and each frame is timed from the
-// engine's frame to the finished picture (software GL finishes the drawing at glFinish).
+// The frame time of every level, drawn offscreen at 1280x720 as the window draws it: the cat runs
+// down the course with the stick forward and sprint held, the car of the driving level drives with
+// the throttle held, and each frame is timed from the engine's frame to the finished picture
+// (software GL finishes the drawing at glFinish).
 //
 //   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N]
 // Besides the wall-clock figures it gives the processor time a frame takes, which a loaded machine
@@ -32,6 +33,8 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUp = 30;
+constexpr int kLevels = 6;
+constexpr int kFirstDriveLevel = 6;
 
 double cpuMilliseconds()
 {
@@ -74,12 +77,18 @@ bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
         const std::string name = "Level" + std::to_string(level);
         if (engine.loadSceneNow(name)) {
             engine.frame(1.0f / 60.0f);
-            if (eng::Object* button = engine.scene().findByPath("/Canvas/ObjectiveDialog/OkButton")) {
+            const bool drive = level >= kFirstDriveLevel;
+            const char* ok = drive ? "/DriveHud/ObjectiveDialog/Card/OkButton" : "/Canvas/ObjectiveDialog/OkButton";
+            if (eng::Object* button = engine.scene().findByPath(ok)) {
                 button->getComponent<eng::Button>()->click();
             }
             auto& input = engine.system<eng::Input>();
-            input.setTouchAxis("Vertical", 1.0f);
-            input.setTouchButton("Sprint", true);
+            if (drive) {
+                input.setDeviceAxis("Vertical", 1.0f);
+            } else {
+                input.setTouchAxis("Vertical", 1.0f);
+                input.setTouchButton("Sprint", true);
+            }
             using Clock = std::chrono::steady_clock;
             for (int f = 0; f < kWarmUp + frames; ++f) {
                 const auto start = Clock::now();
@@ -120,7 +129,7 @@ int main(int argc, char** argv)
 {
     int frames = 300;
     bool shadows = true;
-    int samples = eng::gfx::defaultContextSettings().samples;
+    int samples = eng::gfx::defaultContextSettings().softwareSamples;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -140,6 +149,7 @@ int main(int argc, char** argv)
     cs.width = kWidth;
     cs.height = kHeight;
     cs.samples = samples;
+    cs.softwareSamples = samples;
     app::GpuView view;
     view.context = eng::gfx::GpuContext::open(cs, error);
     if (view.context) {
@@ -157,7 +167,7 @@ int main(int argc, char** argv)
                 kHeight, samples, frames, shadows ? "on" : "off");
     std::printf("%-7s %9s %9s %9s %9s %9s %7s %9s %6s %7s\n", "level", "update", "physics", "draw", "finish", "frame",
                 "fps", "cpu", "draws", "culled");
-    for (int level = 1; level <= 5; ++level) {
+    for (int level = 1; level <= kLevels; ++level) {
         Figures f;
         if (!runLevel(view, level, frames, f)) {
             return 1;
