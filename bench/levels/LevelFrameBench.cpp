@@ -78,8 +78,8 @@ bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
         if (engine.loadSceneNow(name)) {
             engine.frame(1.0f / 60.0f);
             const bool drive = level >= kFirstDriveLevel;
-            const char* ok = drive ? "/DriveHud/ObjectiveDialog/Card/OkButton" : "/Canvas/ObjectiveDialog/OkButton";
-            if (eng::Object* button = engine.scene().findByPath(ok)) {
+            const char* okButton = drive ? "/DriveHud/ObjectiveDialog/Card/OkButton" : "/Canvas/ObjectiveDialog/OkButton";
+            if (eng::Object* button = engine.scene().findByPath(okButton)) {
                 button->getComponent<eng::Button>()->click();
             }
             auto& input = engine.system<eng::Input>();
