@@ -3,7 +3,7 @@
 // the throttle held, and each frame is timed from the engine's frame to the finished picture
 // (software GL finishes the drawing at glFinish).
 //
-//   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N]
+//   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]
 // Besides the wall-clock figures it gives the processor time a frame takes, which a loaded machine
 // changes less.
 #include "app/GameSetup.h"
@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlInfo.h"
+#include "engine/render/ShadowSettings.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
 {
     int frames = 300;
     bool shadows = true;
+    int shadowMap = eng::gfx::defaultShadowSettings().shadowMapSize;
     int samples = eng::gfx::defaultContextSettings().softwareSamples;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -137,8 +139,10 @@ int main(int argc, char** argv)
             shadows = false;
         } else if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc) {
             samples = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--shadow-map") == 0 && i + 1 < argc) {
+            shadowMap = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: level_bench [--frames N] [--no-shadows] [--samples N]\n");
+            std::fprintf(stderr, "usage: level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]\n");
             return 2;
         }
     }
@@ -154,17 +158,15 @@ int main(int argc, char** argv)
     view.context = eng::gfx::GpuContext::open(cs, error);
     if (view.context) {
         eng::gfx::RendererSettings rs = eng::gfx::defaultRendererSettings();
-        if (!shadows) {
-            rs.shadows.shadowMapSize = 0;
-        }
+        rs.shadows.shadowMapSize = shadows ? shadowMap : 0;
         view.renderer = eng::gfx::Renderer::create(rs, error);
     }
     if (!view.renderer) {
         std::fprintf(stderr, "level_bench: no offscreen GL: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s, %dx%d, %d samples, %d frames per level, shadows %s\n", eng::gfx::glRendererString().c_str(), kWidth,
-                kHeight, samples, frames, shadows ? "on" : "off");
+    std::printf("%s, %dx%d, %d samples, %d frames per level, shadow map %d\n", eng::gfx::glRendererString().c_str(), kWidth,
+                kHeight, samples, frames, shadows ? shadowMap : 0);
     std::printf("%-7s %9s %9s %9s %9s %9s %7s %9s %6s %7s\n", "level", "update", "physics", "draw", "finish", "frame",
                 "fps", "cpu", "draws", "culled");
     for (int level = 1; level <= kLevels; ++level) {
