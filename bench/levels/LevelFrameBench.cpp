@@ -1,8 +1,9 @@
-// The frame time of every run level, drawn offscreen at 1280x720 as the window draws it: the cat
-// runs down the course with the stick forward and sprint held, and each frame is timed from the
-// engine's frame to the finished picture (software GL finishes the drawing at glFinish).
+// The frame time of every level, drawn offscreen at 1280x720 as the window draws it: the cat runs
+// down the course with the stick forward and sprint held, the car of the driving level drives with
+// the throttle held, and each frame is timed from the engine's frame to the finished picture
+// (software GL finishes the drawing at glFinish).
 //
-//   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N]
+//   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]
 // Besides the wall-clock figures it gives the processor time a frame takes, which a loaded machine
 // changes less.
 #include "app/GameSetup.h"
@@ -12,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlInfo.h"
+#include "engine/render/ShadowSettings.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUp = 30;
+constexpr int kLevels = 6;
+constexpr int kFirstDriveLevel = 6;
 
 double cpuMilliseconds()
 {
@@ -74,12 +78,18 @@ bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
         const std::string name = "Level" + std::to_string(level);
         if (engine.loadSceneNow(name)) {
             engine.frame(1.0f / 60.0f);
-            if (eng::Object* button = engine.scene().findByPath("/Canvas/ObjectiveDialog/OkButton")) {
+            const bool drive = level >= kFirstDriveLevel;
+            const char* okButton = drive ? "/DriveHud/ObjectiveDialog/Card/OkButton" : "/Canvas/ObjectiveDialog/OkButton";
+            if (eng::Object* button = engine.scene().findByPath(okButton)) {
                 button->getComponent<eng::Button>()->click();
             }
             auto& input = engine.system<eng::Input>();
-            input.setTouchAxis("Vertical", 1.0f);
-            input.setTouchButton("Sprint", true);
+            if (drive) {
+                input.setDeviceAxis("Vertical", 1.0f);
+            } else {
+                input.setTouchAxis("Vertical", 1.0f);
+                input.setTouchButton("Sprint", true);
+            }
             using Clock = std::chrono::steady_clock;
             for (int f = 0; f < kWarmUp + frames; ++f) {
                 const auto start = Clock::now();
@@ -120,7 +130,8 @@ int main(int argc, char** argv)
 {
     int frames = 300;
     bool shadows = true;
-    int samples = eng::gfx::defaultContextSettings().samples;
+    int shadowMap = eng::gfx::defaultShadowSettings().shadowMapSize;
+    int samples = eng::gfx::defaultContextSettings().softwareSamples;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -128,8 +139,10 @@ int main(int argc, char** argv)
             shadows = false;
         } else if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc) {
             samples = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--shadow-map") == 0 && i + 1 < argc) {
+            shadowMap = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: level_bench [--frames N] [--no-shadows] [--samples N]\n");
+            std::fprintf(stderr, "usage: level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]\n");
             return 2;
         }
     }
@@ -140,24 +153,23 @@ int main(int argc, char** argv)
     cs.width = kWidth;
     cs.height = kHeight;
     cs.samples = samples;
+    cs.softwareSamples = samples;
     app::GpuView view;
     view.context = eng::gfx::GpuContext::open(cs, error);
     if (view.context) {
         eng::gfx::RendererSettings rs = eng::gfx::defaultRendererSettings();
-        if (!shadows) {
-            rs.shadows.shadowMapSize = 0;
-        }
+        rs.shadows.shadowMapSize = shadows ? shadowMap : 0;
         view.renderer = eng::gfx::Renderer::create(rs, error);
     }
     if (!view.renderer) {
         std::fprintf(stderr, "level_bench: no offscreen GL: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s, %dx%d, %d samples, %d frames per level, shadows %s\n", eng::gfx::glRendererString().c_str(), kWidth,
-                kHeight, samples, frames, shadows ? "on" : "off");
+    std::printf("%s, %dx%d, %d samples, %d frames per level, shadow map %d\n", eng::gfx::glRendererString().c_str(), kWidth,
+                kHeight, samples, frames, shadows ? shadowMap : 0);
     std::printf("%-7s %9s %9s %9s %9s %9s %7s %9s %6s %7s\n", "level", "update", "physics", "draw", "finish", "frame",
                 "fps", "cpu", "draws", "culled");
-    for (int level = 1; level <= 5; ++level) {
+    for (int level = 1; level <= kLevels; ++level) {
         Figures f;
         if (!runLevel(view, level, frames, f)) {
             return 1;

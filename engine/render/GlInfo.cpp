@@ -20,6 +20,9 @@ GlInfo glInfo()
     info.version = glString(GL_VERSION);
     info.shadingLanguage = glString(GL_SHADING_LANGUAGE_VERSION);
     info.es = info.version.rfind("OpenGL ES", 0) == 0 || info.version.rfind("WebGL", 0) == 0;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        info.software = info.software || info.renderer.find(name) != std::string::npos;
+    }
     return info;
 }
 

@@ -9,6 +9,7 @@ struct GlInfo {
     std::string version;  // GL_VERSION
     std::string shadingLanguage;
     bool es = false; // OpenGL ES or WebGL rather than desktop OpenGL
+    bool software = false; // drawn by the processor (Mesa's llvmpipe, softpipe or swrast)
 };
 
 GlInfo glInfo();

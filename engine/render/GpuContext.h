@@ -29,7 +29,8 @@ struct ContextSettings {
     int height;
     bool resizable;
     bool vsync;
-    int samples; // multisampling of the frame; 1 turns it off
+    int samples;         // multisampling of the frame; 1 turns it off
+    int softwareSamples; // the same when the processor draws (software GL), where every sample costs
 };
 
 ContextSettings defaultContextSettings();

@@ -2,6 +2,7 @@
 #include "engine/render/GpuContext.h"
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlInfo.h"
 
 namespace eng::gfx {
 
@@ -20,6 +21,7 @@ ContextSettings defaultContextSettings()
     s.resizable = true;
     s.vsync = true;
     s.samples = 4;
+    s.softwareSamples = 1;
     return s;
 }
 
@@ -31,19 +33,19 @@ std::unique_ptr<GpuContext> GpuContext::open(const ContextSettings& settings, st
         return nullptr;
     }
     std::unique_ptr<GpuContext> context(new GpuContext(settings.mode));
-    context->samples_ = settings.samples;
     const bool opened = settings.mode == ContextMode::Window ? context->openWindow(settings, error)
                                                              : context->openOffscreen(settings, error);
     if (!opened) {
         return nullptr;
     }
+    context->samples_ = glInfo().software ? settings.softwareSamples : settings.samples;
     int width = settings.width;
     int height = settings.height;
     if (settings.mode == ContextMode::Window) {
         context->drawableSize(width, height);
     }
     std::string targetError;
-    if (!context->target_.create(width, height, settings.samples, targetError)) {
+    if (!context->target_.create(width, height, context->samples_, targetError)) {
         error = std::string(settings.api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context opened but " +
                 targetError;
         return nullptr;

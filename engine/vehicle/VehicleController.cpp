@@ -22,6 +22,7 @@ constexpr float kRollingResistance = 150.0f;   // newtons per wheel, coasting
 constexpr float kSteerNarrowingSpeed = 10.0f;  // at this speed the steering reaches half its lock
 constexpr float kSteerTime = 0.15f;            // seconds from straight to full lock
 constexpr float kReverseShare = 1.0f / 3.0f;   // top speed backwards, of topSpeed
+constexpr float kSkidding = 0.8f;              // a wheel skids below this share of its side grip
 constexpr float kTractionLimit = 1.6f;         // drive force cap, of grip × load, with traction control
 constexpr float kPowerSlide = 0.4f;            // grip of driven wheels under power without it
 constexpr float kHandbrakeGrip = 0.5f;         // grip of handbraked wheels at full handbrake
@@ -115,6 +116,17 @@ int VehicleController::wheelsOnGround() const
         n += w && w->isGrounded() ? 1 : 0;
     }
     return n;
+}
+
+bool VehicleController::skidding() const
+{
+    for (const WheelMount& m : wheels_) {
+        const VehicleWheel* w = m.wheel.get();
+        if (w && w->isGrounded() && w->skid() < kSkidding) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void VehicleController::onEnable()

@@ -45,6 +45,8 @@ public:
     size_t wheelCount() const { return wheels_.size(); }
     VehicleWheel* wheel(size_t index) const;
     int wheelsOnGround() const;
+    // A grounded wheel holds less than four fifths of its side grip.
+    bool skidding() const;
 
     void onEnable() override;
     void onDisable() override;

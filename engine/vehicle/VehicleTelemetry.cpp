@@ -2,16 +2,8 @@
 
 #include "engine/scene/Object.h"
 #include "engine/vehicle/VehicleController.h"
-#include "engine/vehicle/VehicleWheel.h"
 
 namespace eng {
-
-namespace {
-
-// A wheel skids when less than this share of its side grip holds.
-constexpr float kSkidding = 0.8f;
-
-} // namespace
 
 void VehicleTelemetry::reflect(TypeBuilder<VehicleTelemetry>& t)
 {
@@ -32,11 +24,7 @@ void VehicleTelemetry::update()
     }
     speed_ = vehicle->forwardSpeed();
     wheelsOnGround_ = vehicle->wheelsOnGround();
-    skidding_ = false;
-    for (size_t i = 0; i < vehicle->wheelCount(); ++i) {
-        const VehicleWheel* w = vehicle->wheel(i);
-        skidding_ = skidding_ || (w && w->isGrounded() && w->skid() < kSkidding);
-    }
+    skidding_ = vehicle->skidding();
 }
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleDamage.h"
 #include "engine/vehicle/VehicleKeyboardInput.h"
+#include "engine/vehicle/VehicleSound.h"
 #include "engine/vehicle/VehicleTelemetry.h"
 #include "engine/vehicle/VehicleViewConfig.h"
 #include "engine/vehicle/VehicleWheel.h"
@@ -23,6 +24,7 @@ void registerVehicleTypes()
     r.add<VehicleDamage>("VehicleDamage");
     r.add<VehicleViewConfig>("VehicleViewConfig");
     r.add<VehicleKeyboardInput>("VehicleKeyboardInput");
+    r.add<VehicleSound>("VehicleSound");
 }
 
 } // namespace eng

@@ -499,3 +499,42 @@ TEST_F(ScenePicture, TheTestDriveShowsTheCarInTheFollowAndFrontViews)
     EXPECT_LT(fraction(follow, Box{540, 400, 740, 470}, [&](Rgb c) { return near(c, at(front, 640, 435), 6); }), 0.5)
         << "the two views differ";
 }
+
+// Level6: the tiger car (orange paint) stands on the grey road at the start, seen from the player's
+// camera behind it; its shadow darkens the road beside it.
+TEST_F(ScenePicture, TheCarStandsOnTheRoadOverItsShadow)
+{
+    engine_->store().setInt("SelectedBus", 1);
+    load("Level6", 2);
+    object("/DriveHud/ObjectiveDialog/Card/OkButton").getComponent<eng::Button>()->click();
+    for (int i = 0; i < 90; ++i) {
+        engine_->frame(1.0f / 60.0f);
+    }
+    for (eng::Component* c : engine_->scene().components()) {
+        if (auto* canvas = dynamic_cast<eng::Canvas*>(c)) {
+            canvas->setEnabled(false);
+        }
+    }
+    const eng::gfx::Image image = picture("Level6-CarShadow.png");
+    eng::Object& car = object("/Cars/TigerCar");
+    const eng::gfx::Camera& view = painter_->lastList().camera;
+    const auto screen = [&](eng::Vec3 world) { return eng::gfx::worldToScreen(view, world, kWidth, kHeight); };
+    const auto body = screen(car.position());
+    const auto open = screen(car.position() - car.right() * 4.0f - eng::Vec3(0.0f, 0.6f, 0.0f));
+    ASSERT_TRUE(body && open);
+    const int x = static_cast<int>(body->x);
+    const int y = static_cast<int>(body->y);
+    EXPECT_GT(fraction(image, Box{x - 110, y - 100, x + 110, y + 100},
+                       [](Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 80; }),
+              0.2)
+        << "the orange car is in the middle of the view";
+    const Rgb road = at(image, static_cast<int>(open->x), static_cast<int>(open->y));
+    ASSERT_LT(std::abs(road.r - road.b), 40) << "the open road is grey";
+    const auto shaded = [&](Rgb c) { return std::abs(c.r - c.b) < 40 && c.g < road.g * 0.8 && c.g > road.g * 0.3; };
+    EXPECT_GT(fraction(image, Box{x - 150, y, x + 130, y + 170}, shaded), 0.04) << "the car's shadow lies on the road by it";
+    EXPECT_LT(fraction(image, Box{static_cast<int>(open->x) - 20, static_cast<int>(open->y) - 10,
+                                  static_cast<int>(open->x) + 20, static_cast<int>(open->y) + 10},
+                       shaded),
+              0.05)
+        << "and not on the open road";
+}

@@ -342,13 +342,17 @@ def car(name):
         comp("VehicleViewConfig", viewDistance=6.5, viewHeight=2.4, viewDamping=3, viewMinDistance=3, viewMinHeight=5),
         comp("VehicleNitro", startLook=60, EndLook=75, nitrobar="/DriveHud/Hud/NitroBar/Fill",
              Car1AfterBurner1="Afterburner1", Car1AfterBurner2="Afterburner2"),
+        comp("VehicleSound", engineSound="EngineSound", skidSound="SkidSound"),
     ], children=[
         obj("Chassis", tag="sitcar", components=[comp("BoxCollider", size=[1.8, 0.6, 4.2])]),
         obj("Cabin", tag="Player", position=(0, cabin_y, -0.3), components=[
             comp("BoxCollider", size=[1.6, cabin_h, 2.2]),
             comp("MeshRenderer", mesh="box", color=look["roof"], size=[1.6, cabin_h, 2.0])]),
         obj("body", children=[flare] + pieces),
-    ] + burners + _wheel_pair(look))
+    ] + burners + _wheel_pair(look) + [
+        obj("EngineSound", components=[comp("AudioSource", clip="engine", playOnAwake=True, loop=True, volume=0.3)]),
+        obj("SkidSound", components=[comp("AudioSource", clip="skid", playOnAwake=False, loop=True, volume=0.6)]),
+    ])
 
 
 ALL = {

@@ -1,10 +1,13 @@
 #include "engine/physicsbridge/BridgeFixture.h"
 
 #include "engine/EngineTypes.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/Store.h"
 #include "engine/vehicle/VehicleCameraController.h"
 #include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleSound.h"
 #include "engine/vehicle/VehicleTelemetry.h"
 #include "engine/vehicle/VehicleViewConfig.h"
 #include "engine/vehicle/VehicleWheel.h"
@@ -419,6 +422,70 @@ TEST_F(VehicleCamera, FollowsAWalkingFigureThatHasNoBody)
     const Vec3 back = view().position() - walker.position();
     EXPECT_LT(back.x, -4.0f);
     EXPECT_GT(back.y, 1.5f);
+}
+
+} // namespace
+
+namespace {
+
+// The fixture car with an engine loop and a skid loop under a VehicleSound.
+class VehicleSounds : public Vehicle {
+protected:
+    VehicleSounds()
+    {
+        engine->addSystem(std::make_unique<eng::AudioSystem>());
+        sound = &car().addComponent<eng::VehicleSound>();
+        sound->engineSound.set(&source("EngineSound", "engine", true));
+        sound->skidSound.set(&source("SkidSound", "skid", false));
+    }
+
+    eng::AudioSource& source(const std::string& name, const std::string& clip, bool playing)
+    {
+        eng::Object& o = engine->createObject(name);
+        o.setParent(&car(), false);
+        auto& s = o.addComponent<eng::AudioSource>();
+        s.loop = true;
+        s.setClip(eng::AudioClipRef{clip});
+        if (playing) {
+            s.play();
+        }
+        return s;
+    }
+
+    eng::AudioSource& engineSound() { return *sound->engineSound; }
+    eng::AudioSource& skidSound() { return *sound->skidSound; }
+
+    eng::VehicleSound* sound = nullptr;
+};
+
+TEST_F(VehicleSounds, TheEnginesPitchAndVolumeRiseWithTheSpeedUpToTheTopSpeed)
+{
+    steps(1);
+    EXPECT_NEAR(engineSound().pitch, sound->idlePitch, 1e-3f);
+    EXPECT_NEAR(engineSound().volume, sound->idleVolume, 1e-3f);
+    sound->topSpeed = 20.0f;
+    driveUntil(10, [] { return Inputs{0, 1}; }, [&] { return vehicle().forwardSpeed() >= 10.0f; });
+    steps(1);
+    const float half = (sound->idlePitch + sound->topPitch) / 2;
+    EXPECT_NEAR(engineSound().pitch, half, 0.1f);
+    EXPECT_GT(engineSound().volume, sound->idleVolume);
+    EXPECT_LT(engineSound().volume, sound->topVolume);
+    driveUntil(10, [] { return Inputs{0, 1}; }, [&] { return vehicle().forwardSpeed() >= 22.0f; });
+    steps(1);
+    EXPECT_FLOAT_EQ(engineSound().pitch, sound->topPitch);
+    EXPECT_FLOAT_EQ(engineSound().volume, sound->topVolume);
+    EXPECT_TRUE(engineSound().isPlaying());
+}
+
+TEST_F(VehicleSounds, TheTyresSkidOnlyWhileTheCarSlidesSideways)
+{
+    driveUntil(10, [] { return Inputs{0, 1}; }, [&] { return vehicle().forwardSpeed() >= 15.0f; });
+    EXPECT_FALSE(skidSound().isPlaying()) << "driving straight";
+    drive(0.6f, Inputs{1, 0, 0, 1});
+    EXPECT_TRUE(skidSound().isPlaying()) << "handbrake turn";
+    drive(6, Inputs{0, 0, 1, 0});
+    EXPECT_FALSE(skidSound().isPlaying()) << "braked to a stop";
+    EXPECT_EQ(skidSound().playCount(), 1);
 }
 
 } // namespace

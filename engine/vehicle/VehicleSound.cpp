@@ -1,0 +1,57 @@
+#include "engine/vehicle/VehicleSound.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+#include "engine/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+void VehicleSound::reflect(TypeBuilder<VehicleSound>& t)
+{
+    t.field("target", &VehicleSound::target)
+        .field("engineSound", &VehicleSound::engineSound)
+        .field("skidSound", &VehicleSound::skidSound)
+        .field("idlePitch", &VehicleSound::idlePitch)
+        .field("topPitch", &VehicleSound::topPitch)
+        .field("topSpeed", &VehicleSound::topSpeed)
+        .field("idleVolume", &VehicleSound::idleVolume)
+        .field("topVolume", &VehicleSound::topVolume)
+        .field("skidSpeed", &VehicleSound::skidSpeed);
+}
+
+void VehicleSound::update()
+{
+    const VehicleController* vehicle = target ? target.get() : object().getComponent<VehicleController>();
+    if (!vehicle) {
+        setSkid(false);
+        return;
+    }
+    if (engineSound) {
+        const float share = topSpeed > 0.0f ? std::clamp(std::abs(vehicle->forwardSpeed()) / topSpeed, 0.0f, 1.0f) : 1.0f;
+        engineSound->pitch = idlePitch + (topPitch - idlePitch) * share;
+        engineSound->volume = idleVolume + (topVolume - idleVolume) * share;
+    }
+    const Object& car = vehicle->object();
+    const Rigidbody* body = car.getComponent<Rigidbody>();
+    const float sideways = body ? std::abs(glm::dot(body->velocity(), car.right())) : 0.0f;
+    const bool sliding = vehicle->handbrakeInput > 0.0f || vehicle->skidding();
+    setSkid(sliding && vehicle->wheelsOnGround() > 0 && sideways > skidSpeed);
+}
+
+void VehicleSound::setSkid(bool on)
+{
+    if (!skidSound || on == skidSound->isPlaying()) {
+        return;
+    }
+    if (on) {
+        skidSound->play();
+    } else {
+        skidSound->stop();
+    }
+}
+
+} // namespace eng
