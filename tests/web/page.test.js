@@ -301,6 +301,8 @@ describe('the game page', () => {
     assert.equal(await page.locator('#turn').isVisible(), true);
     await page.setViewportSize({width: 844, height: 390});
     assert.equal(await page.locator('#turn').isVisible(), false);
+    // The page fits the canvas on the resize event, which may come after the new size is in effect.
+    await page.waitForFunction(() => document.getElementById('canvas').width > document.getElementById('canvas').height);
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return [c.width, c.height, c.clientWidth, c.clientHeight];
