@@ -11,9 +11,14 @@ bash scripts/web.sh --build
 out=$PWD/build/web-test
 mkdir -p "$out"
 
+# A failed step is reported and the later steps still run; the script fails at the end.
+failed=0
 echo "== scenarios on node"
-node --no-experimental-fetch build/web/bin/game.js --scenario tests/scenarios/*.scn >"$out/scenarios-node.log" 2>&1 ||
-    { tail -n 30 "$out/scenarios-node.log"; echo "scenarios failed on node (log: $out/scenarios-node.log)" >&2; exit 1; }
+if ! node --no-experimental-fetch build/web/bin/game.js --scenario tests/scenarios/*.scn >"$out/scenarios-node.log" 2>&1; then
+    grep '^FAIL' "$out/scenarios-node.log" | head -n 30
+    echo "scenarios failed on node (log: $out/scenarios-node.log)" >&2
+    failed=1
+fi
 tail -n 1 "$out/scenarios-node.log"
 
 # The desktop build the results and the main menu's picture are compared with, if there is one.
@@ -25,9 +30,10 @@ if [ -n "$desktop" ]; then
     "$desktop" --scenario tests/scenarios/*.scn >"$out/scenarios-desktop.log" 2>&1 || true
     if ! diff -u "$out/scenarios-desktop.log" "$out/scenarios-node.log" >"$out/scenarios.diff"; then
         echo "the node build's scenario log differs from $desktop's: $out/scenarios.diff" >&2
-        exit 1
+        failed=1
+    else
+        echo "same log as $desktop"
     fi
-    echo "same log as $desktop"
     # A new player's main menu, as the page's first start shows it.
     rm -rf "$out/desktop-data"
     if "$desktop" --frames 300 --screenshot "$out/desktop-main-menu.png" --data-dir "$out/desktop-data" >/dev/null 2>&1; then
@@ -52,4 +58,5 @@ if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modu
 fi
 export WEB_TEST_ARTIFACTS=$out
 cd tests/web
-node --test page.test.js
+node --test page.test.js || failed=1
+exit "$failed"

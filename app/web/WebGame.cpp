@@ -7,6 +7,7 @@
 #include "app/window/UrlOpener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ShareSheet.h"
 #include "engine/ui/UiSystem.h"
 
 #include <emscripten/emscripten.h>
@@ -19,7 +20,11 @@ namespace app {
 
 namespace {
 
-EM_JS(void, pageOpenUrl, (const char* url), { Module.gameOpenUrl(UTF8ToString(url)); });
+// False when the page cannot open the link (a market link on a desktop browser).
+EM_JS(int, pageOpenUrl, (const char* url), { return Module.gameOpenUrl(UTF8ToString(url)) ? 1 : 0; });
+// 1: handed to the page's share sheet, 2: copied to the clipboard, 0: the page has neither.
+EM_JS(int, pageShare, (const char* subject, const char* text),
+      { return Module.gameShare(UTF8ToString(subject), UTF8ToString(text)); });
 EM_JS(void, pageQuit, (), { Module.gameQuit(); });
 
 double pageSeconds() { return emscripten_get_now() / 1000.0; }
@@ -55,13 +60,28 @@ std::unique_ptr<WebGame> WebGame::start(const WebGameSettings& settings, std::st
     auto draw = std::make_unique<DrawSystem>(*game->view_);
     game->draw_ = draw.get();
     game->draw_->setOverlay(&game->overlay_);
+    game->draw_->setNotice(&game->notice_);
     engine.addSystem(std::move(draw));
     engine.addSystem(std::make_unique<SceneTrace>(std::cout));
-    engine.application().urlOpener = [](const std::string& url) {
-        if (isOpenableUrl(url)) {
-            pageOpenUrl(url.c_str());
-        } else {
+    WebGame* self = game.get();
+    engine.addSystem(std::make_unique<eng::ShareSheet>(
+        [self](const std::string& subject, const std::string& text, std::string& why) {
+            const int how = pageShare(subject.c_str(), text.c_str());
+            if (how == 0) {
+                why = "this page has neither a share sheet nor a clipboard (an https page has both)";
+                return false;
+            }
+            if (how == 2) {
+                self->overlay_.showNotice("Copied to the clipboard: " + subject);
+            }
+            return true;
+        }));
+    engine.application().urlOpener = [self](const std::string& url) {
+        if (!isOpenableUrl(url)) {
             std::fprintf(stderr, "game: not an http, https or market URL: %s\n", url.c_str());
+            self->notice_.show(url);
+        } else if (!pageOpenUrl(url.c_str())) {
+            self->notice_.show(url);
         }
     };
     if (!engine.loadSceneNow(0)) {
@@ -96,6 +116,7 @@ void WebGame::runFrame(double seconds, double nowSeconds)
         audio_.pump(*mixer);
     }
     overlay_.record(engine_->timings(), seconds);
+    notice_.advance(seconds);
     if (engine_->application().quitRequested && !quit_) {
         quit_ = true;
         sync_.flush(engine_->store(), nowSeconds);

@@ -5,6 +5,7 @@
 #include "app/window/FrameOverlay.h"
 #include "app/window/GpuView.h"
 #include "app/window/InputFeed.h"
+#include "app/window/LinkNotice.h"
 #include "engine/core/Engine.h"
 
 #include <memory>
@@ -46,6 +47,8 @@ public:
 
     bool paused() const { return focus_.paused(); }
     bool quit() const { return quit_; }
+    // The link notice's text while it shows, else the last share's notice.
+    const std::string& notice() const { return notice_.visible() ? notice_.text() : overlay_.notice(); }
     eng::Engine& engine() { return *engine_; }
 
 private:
@@ -59,6 +62,7 @@ private:
     InputFeed input_;
     FocusPause focus_;
     FrameOverlay overlay_;
+    LinkNotice notice_;
     WebAudio audio_;
     StoreSync sync_;
     double lastMilliseconds_ = 0.0;

@@ -97,6 +97,36 @@ EMSCRIPTEN_KEEPALIVE int web_store_int(const char* key, int defaultValue)
     return game ? game->engine().store().getInt(key, defaultValue) : defaultValue;
 }
 
+EMSCRIPTEN_KEEPALIVE void web_store_set_int(const char* key, int value)
+{
+    if (game) {
+        game->engine().store().setInt(key, value);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int web_load_scene(const char* name) { return game && game->engine().loadSceneNow(name) ? 1 : 0; }
+
+// "x y z forward-x forward-y forward-z" of an object in the world, or "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* web_pose(const char* path)
+{
+    static char text[160];
+    text[0] = '\0';
+    if (const eng::Object* o = objectAt(path)) {
+        const eng::Vec3 p = o->position();
+        const eng::Vec3 f = o->forward();
+        std::snprintf(text, sizeof text, "%g %g %g %g %g %g", p.x, p.y, p.z, f.x, f.y, f.z);
+    }
+    return text;
+}
+
+// The notice on screen: a link that cannot be opened here, else what was last shared ("" for none).
+EMSCRIPTEN_KEEPALIVE const char* web_notice()
+{
+    static std::string text;
+    text = game ? game->notice() : "";
+    return text.c_str();
+}
+
 // "x y width height" of an interface element in canvas pixels, or "" when it has none.
 EMSCRIPTEN_KEEPALIVE const char* web_rect(const char* path)
 {

@@ -13,7 +13,8 @@ var Module = {
   stepByHand: testing && pageOptions.has('step'),
   print: function (text) { console.log(text); },
   printErr: function (text) { console.warn(text); },
-  gameOpenUrl: function (url) { window.open(url, '_blank', 'noopener'); },
+  gameOpenUrl: openLink,
+  gameShare: share,
   gameQuit: function () { show('thanks'); },
   gameFailed: function (why) {
     var failed = document.getElementById('failed');
@@ -22,6 +23,34 @@ var Module = {
   },
   onRuntimeInitialized: function () { document.getElementById('loading').classList.add('hidden'); }
 };
+
+// Links open in a new tab; a store's market link only where a store app takes it (Android).
+function openLink(url) {
+  if (/^market:/i.test(url) && !/Android/i.test(navigator.userAgent)) {
+    return false;
+  }
+  window.open(url, '_blank', 'noopener');
+  return true;
+}
+
+// The system's share sheet where the browser has one (1), else the clipboard (2), else 0.
+function share(subject, text) {
+  if (navigator.share) {
+    navigator.share({title: subject, text: text}).catch(function (error) {
+      if (error.name !== 'AbortError') {
+        console.warn('game: the share sheet failed (' + error + ')');
+      }
+    });
+    return 1;
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(subject + '\n' + text).catch(function (error) {
+      console.warn('game: the clipboard cannot be written (' + error + ')');
+    });
+    return 2;
+  }
+  return 0;
+}
 
 function show(id) {
   document.getElementById(id).classList.remove('hidden');

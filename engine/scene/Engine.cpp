@@ -6,6 +6,7 @@
 #include "engine/store/Store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace eng {
@@ -72,8 +73,17 @@ int Engine::randomRange(int minInclusive, int maxExclusive)
     if (maxExclusive <= minInclusive) {
         return minInclusive;
     }
-    std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
-    return dist(random_);
+    // A 32-bit draw scaled by a multiplication, the draws that would favour some results drawn again:
+    // the same numbers from every standard library (libstdc++'s uniform_int_distribution).
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    std::uint64_t product = std::uint64_t{random_()} * span;
+    if (static_cast<std::uint32_t>(product) < span) {
+        const std::uint32_t threshold = (0u - span) % span;
+        while (static_cast<std::uint32_t>(product) < threshold) {
+            product = std::uint64_t{random_()} * span;
+        }
+    }
+    return static_cast<int>(minInclusive + static_cast<std::int64_t>(product >> 32));
 }
 
 void Engine::addSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }

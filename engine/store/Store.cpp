@@ -71,7 +71,14 @@ int query(sqlite3* db, const char* sql, std::string* firstText)
 
 } // namespace
 
-StoreSettings defaultStoreSettings() { return StoreSettings{}; }
+StoreSettings defaultStoreSettings()
+{
+    StoreSettings s;
+#ifdef __EMSCRIPTEN__
+    s.backgroundCheckpoints = false; // browser builds have no threads
+#endif
+    return s;
+}
 
 // A second connection on a thread of its own that copies the log into the file when asked.
 class Store::Checkpointer {

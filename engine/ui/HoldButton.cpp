@@ -12,6 +12,7 @@ void HoldButton::reflect(TypeBuilder<HoldButton>& t)
 
 void HoldButton::onDisable()
 {
+    pointers_ = 0;
     if (held_) {
         hold(false);
     }
@@ -22,7 +23,17 @@ bool HoldButton::receivesPointer(PointerEventData::Kind kind) const
     return kind == PointerEventData::Kind::PointerDown || kind == PointerEventData::Kind::PointerUp;
 }
 
-void HoldButton::onPointer(const PointerEventData& event) { hold(event.kind == PointerEventData::Kind::PointerDown); }
+void HoldButton::onPointer(const PointerEventData& event)
+{
+    if (event.kind == PointerEventData::Kind::PointerDown) {
+        ++pointers_;
+    } else if (pointers_ > 0) {
+        --pointers_;
+    }
+    if ((pointers_ > 0) != held_) {
+        hold(pointers_ > 0);
+    }
+}
 
 void HoldButton::hold(bool held)
 {

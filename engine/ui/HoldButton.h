@@ -7,8 +7,8 @@
 
 namespace eng {
 
-// Holds the touch-input button `buttonName` ("Jump", "Sprint") from the pointer down on it to the
-// pointer up, and lets go when it is disabled.
+// Holds the touch-input button `buttonName` ("Jump", "Sprint") from the first pointer down on it to
+// the last of those pointers' ups, and lets go when it is disabled.
 class HoldButton : public Component, public PointerReceiver {
 public:
     static void reflect(TypeBuilder<HoldButton>& t);
@@ -25,6 +25,7 @@ public:
 private:
     void hold(bool held);
     bool held_ = false;
+    int pointers_ = 0; // pointers down on it and not yet up
 };
 
 } // namespace eng

@@ -56,6 +56,21 @@ class Game {
   acceleration() { return this.page.evaluate(() => Module._web_acceleration()); }
   active(path) { return this.page.evaluate((p) => Module.ccall('web_active', 'number', ['string'], [p]) === 1, path); }
   storeInt(key) { return this.page.evaluate((k) => Module.ccall('web_store_int', 'number', ['string', 'number'], [k, -1]), key); }
+  setStoreInt(key, value) {
+    return this.page.evaluate(([k, v]) => Module.ccall('web_store_set_int', null, ['string', 'number'], [k, v]), [key, value]);
+  }
+  loadScene(name) { return this.page.evaluate((n) => Module.ccall('web_load_scene', 'number', ['string'], [n]) === 1, name); }
+  // An object's world position and forward direction: {position: [x, y, z], forward: [x, y, z]}.
+  async pose(path) {
+    const text = await this.page.evaluate((p) => Module.ccall('web_pose', 'string', ['string'], [p]), path);
+    if (!text) {
+      throw new Error('no object ' + path);
+    }
+    const v = text.split(' ').map(Number);
+    return {position: v.slice(0, 3), forward: v.slice(3)};
+  }
+  // The notice on screen (a link that cannot be opened here), else the last share's; '' for none.
+  notice() { return this.page.evaluate(() => UTF8ToString(Module._web_notice())); }
   step(frames) { return this.page.evaluate((n) => Module._web_step(n), frames); }
   // Steps a frame at a time until the scene is `name`, at most `frames` frames.
   async stepUntilScene(name, frames = 600) {

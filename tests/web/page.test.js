@@ -1,5 +1,6 @@
 // The built page in headless Chromium with a touch screen: the start, the menus by taps, a run of
-// Level1 by three fingers at once, saved progress across reloads, pausing when hidden, links, quit.
+// Level1 by three fingers at once, saved progress across reloads, pausing when hidden, links, quit,
+// Level6 driven by two thumbs, sharing.
 'use strict';
 const {describe, it, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -194,6 +195,17 @@ describe('the game page', () => {
     assert.match(opened[0][0], /^https?:\/\//);
     assert.deepEqual(opened[0].slice(1), ['_blank', 'noopener']);
 
+    // A store's market link has no app to take it on a desktop browser: the notice names it.
+    await game.setStoreInt('ShowRateDialog', 3);
+    assert.ok(await game.loadScene('MainMenu'));
+    await game.step(1);
+    assert.equal(await game.active('/Canvas/RateUsDialog'), true);
+    await fingers.tap(await game.centreOf('/Canvas/RateUsDialog/RateButton'));
+    await game.step(1);
+    assert.equal((await tab.page.evaluate(() => window.opened)).length, 1, 'no tab for the market link');
+    assert.match(await game.notice(), /^This link cannot be opened here\. Visit:\nmarket:\/\/details\?id=/);
+    await tab.page.screenshot({path: path.join(artifacts, 'link-notice.png')});
+
     // The phone's back key (Escape) asks whether to quit; no keeps playing.
     await tab.page.keyboard.press('Escape');
     await game.step(1);
@@ -211,6 +223,76 @@ describe('the game page', () => {
     assert.match(await thanks.textContent(), /Thanks for playing/);
   });
 
+  it('drives Level6 with two thumbs at once: one steers, the other holds the race pedal', async () => {
+    const drive = await openTab(browser);
+    await load(drive.page, url, {step: true});
+    const car = new Game(drive.page);
+    const thumbs = await Fingers.on(drive.page);
+    await car.setStoreInt('SelectedBus', 1);
+    await car.setStoreInt('CurrentLevel', 6);
+    await car.setStoreInt('totalLevels', 6);
+    assert.ok(await car.loadScene('Level6'));
+    await car.step(1);
+    await thumbs.tap(await car.centreOf('/DriveHud/ObjectiveDialog/Card/OkButton'));
+    await car.step(30);
+    const start = await car.pose('/Cars/TigerCar');
+
+    const race = await thumbs.down(await car.centreOf('/DriveHud/Hud/Controls/RaceButton'));
+    await car.step(60);
+    const straight = await car.pose('/Cars/TigerCar');
+    const steer = await thumbs.down(await car.centreOf('/DriveHud/Hud/Controls/RightButton'));
+    await car.step(45);
+    const turned = await car.pose('/Cars/TigerCar');
+    await thumbs.up(steer);
+    await thumbs.up(race);
+    await drive.page.screenshot({path: path.join(artifacts, 'level6-two-thumbs.png')});
+    await drive.context.close();
+
+    const along = (from, to) => (to.position[0] - from.position[0]) * from.forward[0] +
+                                (to.position[2] - from.position[2]) * from.forward[2];
+    const heading = (pose) => Math.atan2(pose.forward[0], pose.forward[2]) * 180 / Math.PI;
+    assert.ok(along(start, straight) > 3, `the race pedal drives the car forward: ${JSON.stringify([start, straight])}`);
+    assert.ok(Math.abs(heading(straight) - heading(start)) < 2, 'no turn without the steering button');
+    assert.ok(along(straight, turned) > 3, 'still driving forward while steering');
+    assert.ok(heading(turned) - heading(straight) > 10,
+              `the right button turns the car right: ${heading(straight)} to ${heading(turned)} degrees`);
+  });
+
+  it('shares through the browser share sheet, else the clipboard with a notice', async () => {
+    const tabShare = await openTab(browser);
+    await load(tabShare.page, url, {step: true});
+    const shared = new Game(tabShare.page);
+    const taps = await Fingers.on(tabShare.page);
+    assert.ok(await shared.loadScene('Playground'));
+    await shared.step(1);
+    const button = await shared.centreOf('/Canvas/ShareButton');
+
+    await tabShare.page.evaluate(() => {
+      window.sheet = [];
+      navigator.share = (data) => { window.sheet.push(data); return Promise.resolve(); };
+    });
+    await taps.tap(button);
+    await shared.step(2);
+    const sheet = await tabShare.page.evaluate(() => window.sheet);
+    assert.equal(sheet.length, 1);
+    assert.equal(sheet[0].title, 'Stripe Rush');
+    assert.match(sheet[0].text, /^https?:\/\//);
+    assert.equal(await shared.notice(), '', 'the share sheet is its own notice');
+
+    await tabShare.page.evaluate(() => {
+      window.copied = [];
+      delete navigator.share;
+      Object.defineProperty(navigator, 'share', {value: undefined, configurable: true});
+      navigator.clipboard.writeText = (text) => { window.copied.push(text); return Promise.resolve(); };
+    });
+    await taps.tap(button);
+    await shared.step(2);
+    assert.deepEqual(await tabShare.page.evaluate(() => window.copied), [sheet[0].title + '\n' + sheet[0].text]);
+    assert.equal(await shared.notice(), 'Copied to the clipboard: Stripe Rush');
+    await tabShare.page.screenshot({path: path.join(artifacts, 'share-notice.png')});
+    await tabShare.context.close();
+  });
+
   it('asks for landscape on a phone held upright, and fills a landscape screen', async () => {
     const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
                                               isMobile: true, hasTouch: true});
@@ -219,6 +301,8 @@ describe('the game page', () => {
     assert.equal(await page.locator('#turn').isVisible(), true);
     await page.setViewportSize({width: 844, height: 390});
     assert.equal(await page.locator('#turn').isVisible(), false);
+    // The page fits the canvas on the resize event, which may come after the new size is in effect.
+    await page.waitForFunction(() => document.getElementById('canvas').width > document.getElementById('canvas').height);
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return [c.width, c.height, c.clientWidth, c.clientHeight];

@@ -454,4 +454,31 @@ TEST_F(ServiceUi, EachPointerHoldsItsOwnControl)
     EXPECT_FLOAT_EQ(in().touchAxis("Horizontal"), 0.0f);
 }
 
+TEST_F(ServiceUi, HoldButtonStaysHeldUntilItsLastFingerLifts)
+{
+    ASSERT_TRUE(loadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Sprint", "components": [)" + placed(600, 400, 200, 100) + R"(, {"type": "Image"}, {"type": "HoldButton", "buttonName": "Sprint"}]}]}]})"));
+    ui().pointerDown({650, 450}, 0);
+    ui().pointerDown({750, 450}, 1);
+    ui().pointerUp({650, 450}, 0);
+    frames(1);
+    EXPECT_TRUE(in().touchButton("Sprint")) << "the second finger still holds it";
+    ui().pointerCancel(1);
+    frames(1);
+    EXPECT_FALSE(in().touchButton("Sprint"));
+
+    ui().pointerDown({650, 450}, 0);
+    ui().pointerDown({750, 450}, 1);
+    at("/Canvas/Sprint").setActive(false);
+    at("/Canvas/Sprint").setActive(true);
+    ui().pointerUp({650, 450}, 0);
+    ui().pointerUp({750, 450}, 1);
+    ui().pointerDown({650, 450}, 2);
+    frames(1);
+    EXPECT_TRUE(in().touchButton("Sprint")) << "the ups of fingers from before it was disabled count for nothing";
+    ui().pointerUp({650, 450}, 2);
+    frames(1);
+    EXPECT_FALSE(in().touchButton("Sprint"));
+}
+
 } // namespace
