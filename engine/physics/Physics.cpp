@@ -59,6 +59,19 @@ Vec3 velocityOf(const Collider& c)
     return rb ? rb->velocity() : Vec3(0.0f);
 }
 
+uint64_t keyOf(const Object& object)
+{
+    const HandleTable::Id id = object.handleId();
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+const StepPose* findPose(const std::vector<StepPose>& poses, uint64_t key)
+{
+    const auto it = std::lower_bound(
+        poses.begin(), poses.end(), key, [](const StepPose& p, uint64_t k) { return p.key < k; });
+    return it != poses.end() && it->key == key ? &*it : nullptr;
+}
+
 std::optional<RaycastHit> toHit(const std::optional<RayHit>& hit)
 {
     if (!hit) {
@@ -133,12 +146,14 @@ void Physics::physicsStep(Engine&, float dt)
             c->push();
         }
     }
+    recordStepStarts();
     world_.step(dt);
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get()) {
             c->pull();
         }
     }
+    recordStepEnds();
     // Triggers under rigid bodies ride with them in the same step.
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get(); c && c->built_.role == Collider::Role::Follower) {
@@ -149,6 +164,49 @@ void Physics::physicsStep(Engine&, float dt)
     for (const PhysicsEvent& e : events) {
         deliver(e);
     }
+}
+
+void Physics::recordStepStarts()
+{
+    previousPoses_.swap(stepPoses_);
+    stepPoses_.clear();
+    stepObjects_.clear();
+    for (const Handle<Collider>& h : colliders_) {
+        const Collider* c = h.get();
+        if (!c || !c->body_ || c->built_.motion != MotionType::Dynamic) {
+            continue;
+        }
+        const Object& placed = c->bodyObject();
+        StepPose& pose = stepPoses_.emplace_back();
+        pose.key = keyOf(placed);
+        pose.fromPosition = placed.position();
+        pose.fromRotation = placed.rotation();
+        stepObjects_.push_back(&placed);
+    }
+}
+
+void Physics::recordStepEnds()
+{
+    for (size_t i = 0; i < stepPoses_.size(); ++i) {
+        StepPose& pose = stepPoses_[i];
+        pose.toPosition = stepObjects_[i]->position();
+        pose.toRotation = stepObjects_[i]->rotation();
+        const StepPose* before = findPose(previousPoses_, pose.key);
+        if (!before || before->toPosition != pose.fromPosition || before->toRotation != pose.fromRotation) {
+            pose.fromPosition = pose.toPosition;
+            pose.fromRotation = pose.toRotation;
+        }
+    }
+    std::sort(stepPoses_.begin(), stepPoses_.end(), [](const StepPose& a, const StepPose& b) { return a.key < b.key; });
+    stepPoses_.erase(std::unique(stepPoses_.begin(), stepPoses_.end(),
+                         [](const StepPose& a, const StepPose& b) { return a.key == b.key; }),
+        stepPoses_.end());
+    stepObjects_.clear();
+}
+
+const StepPose* Physics::stepPose(const Object& object) const
+{
+    return stepPoses_.empty() ? nullptr : findPose(stepPoses_, keyOf(object));
 }
 
 void Physics::deliver(const PhysicsEvent& e)

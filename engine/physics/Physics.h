@@ -11,7 +11,17 @@
 namespace eng {
 
 class Collider;
+class Object;
 struct PhysicsEvent;
+
+// Where a dynamic body's object was in the world before and after the last physics step.
+struct StepPose {
+    uint64_t key = 0;  // the object's handle slot and generation
+    Vec3 fromPosition{0.0f};
+    Quat fromRotation = identityQuat();
+    Vec3 toPosition{0.0f};
+    Quat toRotation = identityQuat();
+};
 
 // The layers raycasts and sphere casts take by default: all but the one rays ignore (2).
 inline constexpr uint32_t kDefaultRaycastLayers = kDefaultQueryMask;
@@ -34,6 +44,12 @@ public:
 
     void physicsStep(Engine& engine, float dt) override;
 
+    // The last step's poses of the objects of dynamic bodies, by key. A body that is new or that code
+    // moved since the step before starts where it ends (no interpolation across a teleport).
+    const std::vector<StepPose>& stepPoses() const { return stepPoses_; }
+    // The object's entry in stepPoses, nullptr for none.
+    const StepPose* stepPose(const Object& object) const;
+
     PhysicsWorld& world() { return world_; }
     const PhysicsWorld& world() const { return world_; }
 
@@ -51,9 +67,14 @@ private:
     void attach(Collider& collider);
     void detach(Collider& collider);
     void deliver(const PhysicsEvent& event);
+    void recordStepStarts();
+    void recordStepEnds();
 
     PhysicsWorld world_;
     std::vector<Handle<Collider>> colliders_;  // in the order they joined
+    std::vector<StepPose> stepPoses_;
+    std::vector<StepPose> previousPoses_;
+    std::vector<const Object*> stepObjects_;  // beside stepPoses_ while a step runs
 };
 
 // The running engine's Physics system.

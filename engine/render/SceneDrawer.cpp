@@ -1,6 +1,7 @@
 #include "engine/render/SceneDrawer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/DrawPoses.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -196,17 +197,19 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
     const Camera* first = nullptr;
     bool haveEnvironment = false;
     bool haveLight = false;
+    const DrawPoses poses(engine);
     for (Component* c : engine.scene().components()) {
         if (!c->isActiveAndEnabled()) {
             continue;
         }
         if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
             const Object& o = mesh->object();
+            const DrawPose pose = poses.of(o);
             gfx::MeshItem item;
             item.primitive = primitiveOf(mesh->mesh);
             item.size = mesh->size;
-            item.position = o.position();
-            item.rotation = o.rotation();
+            item.position = pose.position;
+            item.rotation = pose.rotation;
             item.scale = o.lossyScale();
             item.colour = mesh->color;
             item.stripes = mesh->striped;
@@ -216,8 +219,9 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
             list_.meshes.push_back(item);
         } else if (const auto* model = dynamic_cast<const ModelRenderer*>(c)) {
             const Object& o = model->object();
-            const Vec3 at = o.position();
-            const Quat turn = o.rotation();
+            const DrawPose pose = poses.of(o);
+            const Vec3 at = pose.position;
+            const Quat turn = pose.rotation;
             const Vec3 scale = o.lossyScale();
             for (const ModelPart& part : model->parts) {
                 gfx::MeshItem& item = list_.meshes.emplace_back();
@@ -246,13 +250,14 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
             if (label->text.empty()) {
                 continue;
             }
+            const DrawPose pose = poses.of(label->object());
             gfx::WorldLabel& l = list_.labels.emplace_back();
             l.text = label->text;
-            l.position = label->object().position();
+            l.position = pose.position;
             l.height = label->characterSize;
             l.colour = label->color;
             l.faceCamera = label->faceCamera;
-            l.rotation = label->object().rotation();
+            l.rotation = pose.rotation;
             l.bold = label->bold;
             l.shadowColour = Vec4(0.0f, 0.0f, 0.0f, 0.45f * label->color.w);
         } else if (const auto* env = dynamic_cast<const Environment*>(c)) {
@@ -280,8 +285,9 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
     const Camera* camera = tagged ? tagged : first;
     if (camera) {
         gfx::Camera& view = list_.camera;
-        view.position = camera->object().position();
-        view.rotation = camera->object().rotation();
+        const DrawPose pose = poses.ofCamera(camera->object());
+        view.position = pose.position;
+        view.rotation = pose.rotation;
         view.fieldOfView = camera->fieldOfView;
         view.aspect = camera->aspect > 0.0f ? camera->aspect : screen.x / screen.y;
         view.nearClip = camera->nearClipPlane;
@@ -296,7 +302,7 @@ void SceneDrawer::drawWorld(Engine& engine, Vec2 screen)
         if (!flare || !flare->isActiveAndEnabled()) {
             continue;
         }
-        const Vec3 at = flare->object().position();
+        const Vec3 at = poses.of(flare->object()).position;
         if (glm::dot(at - eye, ahead) <= list_.camera.nearClip) {
             continue;
         }

@@ -88,6 +88,8 @@ public:
     const FrameTimings& timings() const { return timings_; }
     // The frame time components see: the physics step inside fixedUpdate, else the frame's.
     float deltaTime() const { return clock_.inFixedStep ? clock_.fixedDeltaTime : clock_.deltaTime; }
+    // The share of a physics step (0 ... 1) the accumulator holds after this frame's steps.
+    float physicsFraction() const;
     float timeScale() const { return clock_.timeScale; }
     void setTimeScale(float scale);
     int randomRange(int minInclusive, int maxExclusive);

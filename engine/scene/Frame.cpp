@@ -90,6 +90,12 @@ void Engine::runPhysicsSteps()
     }
 }
 
+float Engine::physicsFraction() const
+{
+    const double step = clock_.fixedDeltaTime;
+    return step > 0.0 ? static_cast<float>(std::clamp(physicsAccumulator_ / step, 0.0, 1.0)) : 0.0f;
+}
+
 template <class F>
 void Engine::runPass(FrameMoment moment, const char* name, F call)
 {

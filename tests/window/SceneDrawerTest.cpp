@@ -1,12 +1,16 @@
 // The draw list the scene drawer makes from scene objects built here, without a GPU.
 #include "app/GameSetup.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleCameraController.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/Environment.h"
 #include "engine/visual/LensFlare.h"
@@ -279,3 +283,77 @@ TEST_F(SceneDrawerList, NamedSpritesAreGeneratedShapesOrFlatColours)
 }
 
 } // namespace
+
+// A weightless body gliding at 3 m/s along x, with a mesh, a carried child mesh and a following camera,
+// drawn at 60 frames a second over 50 physics steps a second.
+class SmoothDrawing : public SceneDrawerList {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kSpeed = 3.0f;
+
+    void SetUp() override
+    {
+        SceneDrawerList::SetUp();
+        body_ = &make("Car", nullptr, eng::Vec3(0.0f, 1.0f, 0.0f));
+        body_->addComponent<eng::MeshRenderer>();
+        body_->addComponent<eng::BoxCollider>();
+        rb_ = &body_->addComponent<eng::Rigidbody>();
+        rb_->useGravity = false;
+        make("Roof", body_, eng::Vec3(0.0f, 1.0f, 0.0f)).addComponent<eng::MeshRenderer>();
+        make("Post", nullptr, eng::Vec3(5.0f, 0.0f, 2.0f)).addComponent<eng::MeshRenderer>();
+        eng::Object& eye = make("Eye", nullptr, eng::Vec3(0.0f, 3.0f, -6.0f));
+        eye.setTag("MainCamera");
+        eye.addComponent<eng::Camera>();
+        eye.addComponent<eng::VehicleCameraController>().target.set(body_);
+        camera_ = &eye;
+        engine_->frame(kFrame);
+        rb_->setVelocity(eng::Vec3(kSpeed, 0.0f, 0.0f));
+    }
+
+    const eng::gfx::DrawList& draw() { return drawer_.build(*engine_, 320, 200); }
+
+    eng::Object* body_ = nullptr;
+    eng::Object* camera_ = nullptr;
+    eng::Rigidbody* rb_ = nullptr;
+};
+
+TEST_F(SmoothDrawing, ABodyAndItsCameraAdvanceEvenlyWhileItsTransformStaysTheStepPose)
+{
+    eng::PhysicsWorld& world = engine_->system<eng::Physics>().world();
+    for (int i = 0; i < 3; ++i) {
+        engine_->frame(kFrame);
+    }
+    float lastDrawn = draw().meshes[0].position.x;
+    int framesWithoutStep = 0;
+    for (int i = 0; i < 30; ++i) {
+        const float before = body_->position().x;
+        engine_->frame(kFrame);
+        framesWithoutStep += body_->position().x == before ? 1 : 0;
+        const eng::gfx::DrawList& list = draw();
+        const float drawn = list.meshes[0].position.x;
+        EXPECT_NEAR(drawn - lastDrawn, kSpeed * kFrame, 1e-3f) << "frame " << i;
+        EXPECT_EQ(body_->position(), world.position(rb_->body())) << "the transform is the step's, frame " << i;
+        EXPECT_NEAR(list.meshes[1].position.x, drawn, 1e-5f) << "the child rides with the drawn body";
+        EXPECT_NEAR(list.meshes[1].position.y, 2.0f, 1e-5f);
+        EXPECT_NEAR(list.camera.position.x - camera_->position().x, drawn - body_->position().x, 1e-4f)
+            << "the camera follows the drawn body, frame " << i;
+        lastDrawn = drawn;
+    }
+    EXPECT_GT(framesWithoutStep, 0) << "the transform stands still on frames without a step";
+}
+
+TEST_F(SmoothDrawing, ATeleportDrawsAtOnceAndAnObjectWithoutBodyAtItsTransform)
+{
+    for (int i = 0; i < 10; ++i) {
+        engine_->frame(kFrame);
+    }
+    body_->setPosition(eng::Vec3(100.0f, 1.0f, 0.0f));
+    EXPECT_EQ(draw().meshes[0].position, eng::Vec3(100.0f, 1.0f, 0.0f)) << "moved by code after the step";
+    for (int i = 0; i < 3; ++i) {
+        engine_->frame(kFrame);
+        const float drawn = draw().meshes[0].position.x;
+        EXPECT_GE(drawn, 100.0f) << "never drawn on the way from the old place, frame " << i;
+        EXPECT_LE(drawn, body_->position().x + 1e-4f);
+    }
+    EXPECT_EQ(draw().meshes[2].position, eng::Vec3(5.0f, 0.0f, 2.0f));
+}
