@@ -293,8 +293,11 @@ ClipSound::ClipSound(const std::string& name) : tone_(name)
     if (!voice_) {
         // The ClipTone peaks near 1.
         gain_ = kEffectPeak;
-        return;
     }
+}
+
+void ClipSound::measureGain() const
+{
     // Level the sound from samples across its length: music by its RMS, effects by their peak.
     const double rate = bus_ == Bus::Music ? 4000.0 : 22050.0;
     const int n = static_cast<int>(seconds_ * rate);
@@ -330,6 +333,7 @@ float ClipSound::sample(double seconds) const
     if (!voice_) {
         return gain_ * tone_.sample(seconds);
     }
+    std::call_once(levelled_, [this] { measureGain(); });
     return gain_ * static_cast<float>(voice_(seconds));
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace testing_support;
@@ -264,6 +266,32 @@ TEST(ClipSound, EverySoundTheGamePlaysIsItsOwnAndLoopsJoinSeamlessly)
         EXPECT_LE(join, 1.5 * largest) << c.name;
     }
     EXPECT_FALSE(eng::ClipSound::named("theme")->known());
+}
+
+TEST(ClipSound, SoundsAsMadeBeforeLevellingWasDeferredToTheFirstSample)
+{
+    // Hashes of 4,096 samples across each clip, taken when every clip was levelled as it was made.
+    struct Case {
+        const char* name;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {"menumusic", 0x0f30053cu}, {"runmusic", 0xe75b166bu},   {"drivemusic", 0xe67644efu},  {"engine", 0x5f8e64c2u},
+        {"skid", 0x128472deu},      {"nitro", 0xe6a1c1f7u},      {"roar", 0xd9cde9ffu},        {"checkpoint", 0x9fe9a656u},
+        {"levelcomplete", 0xc24f9a35u}, {"levelfailed", 0x434d90beu}, {"buttonclick", 0x127e75fbu}, {"jump", 0x8acad45du},
+        {"land", 0x16309e79u},      {"theme", 0xd724f06bu},
+    };
+    for (const Case& c : cases) {
+        const eng::ClipSound sound(c.name);
+        uint32_t h = 2166136261u;
+        for (int i = 0; i < 4096; ++i) {
+            const float v = sound.sample(sound.seconds() * i / 4096.0);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 16777619u;
+        }
+        EXPECT_EQ(h, c.hash) << c.name;
+    }
 }
 
 TEST_F(ServiceAudio, PitchRaisesTheEngineSound)
