@@ -1,10 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "bench/StepRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -116,27 +116,9 @@ BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);
 // Both worlds stepped in turn, so that both see the same machine load.
 void BM_PhysicsStepRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const auto world = engineWorld();
     BulletScene scene;
-    Clock::duration engineTime{};
-    Clock::duration bulletTime{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        world->step(kDt);
-        const auto t1 = Clock::now();
-        scene.world.stepSimulation(kDt, 0);
-        const auto t2 = Clock::now();
-        engineTime += t1 - t0;
-        bulletTime += t2 - t1;
-    }
-    const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count();
-    const double bulletUs = std::chrono::duration<double, std::micro>(bulletTime).count();
-    const double steps = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = engineUs / steps;
-    state.counters["bullet_us"] = bulletUs / steps;
-    state.counters["ratio"] = engineUs / bulletUs;
-    std::printf("physics step ratio: %.3f\n", engineUs / bulletUs);
+    bench::measureStepRatio(state, "physics step ratio", [&] { world->step(kDt); }, [&] { scene.world.stepSimulation(kDt, 0); });
 }
 BENCHMARK(BM_PhysicsStepRatio)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

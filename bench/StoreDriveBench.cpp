@@ -62,7 +62,8 @@ void BM_DriveStore(benchmark::State& state)
             over1ms += spent > 1000.0;
             total += spent;
             std::error_code ec;
-            peakLog = std::max(peakLog, fs::file_size(wal, ec) == static_cast<uintmax_t>(-1) ? 0 : fs::file_size(wal, ec));
+            const uintmax_t walSize = fs::file_size(wal, ec);
+            peakLog = std::max(peakLog, ec ? uintmax_t{0} : walSize);
             std::this_thread::sleep_for(otherWork);
         }
         state.counters["worst_frame_us"] = worst;

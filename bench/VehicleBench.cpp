@@ -8,11 +8,11 @@
 #include "engine/vehicle/VehicleWheel.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include "bench/StepRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -225,27 +225,9 @@ struct BulletScene {
 // both see the same machine load.
 void BM_VehicleStepRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     EngineScene scene;
     BulletScene bare;
-    Clock::duration engineTime{};
-    Clock::duration bulletTime{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        scene.step();
-        const auto t1 = Clock::now();
-        bare.step();
-        const auto t2 = Clock::now();
-        engineTime += t1 - t0;
-        bulletTime += t2 - t1;
-    }
-    const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count();
-    const double bulletUs = std::chrono::duration<double, std::micro>(bulletTime).count();
-    const double steps = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = engineUs / steps;
-    state.counters["bullet_us"] = bulletUs / steps;
-    state.counters["ratio"] = engineUs / bulletUs;
-    std::printf("vehicle step ratio: %.3f\n", engineUs / bulletUs);
+    bench::measureStepRatio(state, "vehicle step ratio", [&] { scene.step(); }, [&] { bare.step(); });
 }
 BENCHMARK(BM_VehicleStepRatio)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

@@ -84,8 +84,7 @@ std::unique_ptr<WebGame> WebGame::start(const WebGameSettings& settings, std::st
             self->notice_.show(url);
         }
     };
-    if (!engine.loadSceneNow(0)) {
-        error = "the first scene cannot be loaded";
+    if (!loadFirstScene(engine, {}, error)) {
         return nullptr;
     }
     return game;

@@ -21,8 +21,11 @@ float Mixer::process(float music, float effects, int sampleRate)
     if (wanted < gain_) {
         gain_ = wanted;
     } else if (sampleRate > 0) {
-        const float k = 1.0f - std::exp(-1.0f / (settings_.releaseSeconds * static_cast<float>(sampleRate)));
-        gain_ += (wanted - gain_) * k;
+        if (sampleRate != releaseRate_) {
+            releaseRate_ = sampleRate;
+            releaseStep_ = 1.0f - std::exp(-1.0f / (settings_.releaseSeconds * static_cast<float>(sampleRate)));
+        }
+        gain_ += (wanted - gain_) * releaseStep_;
     }
     if (muted_ || !std::isfinite(sum)) {
         return 0.0f;

@@ -28,6 +28,9 @@ private:
     MixerSettings settings_;
     float gain_ = 1.0f;
     bool muted_ = false;
+    // The share of the way back to full gain per sample, at the sample rate it was worked out for.
+    int releaseRate_ = 0;
+    float releaseStep_ = 0.0f;
 };
 
 } // namespace eng

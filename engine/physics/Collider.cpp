@@ -122,24 +122,26 @@ struct LocalPose {
     Quat rotation = identityQuat();
 };
 
+// The pose of `o` in the unscaled frame of `top`, composed from local fields from the top down;
+// `scale` ends as top's world scale times the local scales on the way.
+LocalPose poseIn(const Object& top, const Object* o, Vec3& scale)
+{
+    if (!o || o == &top) {
+        scale = top.lossyScale();
+        return {};
+    }
+    LocalPose pose = poseIn(top, o->parent(), scale);
+    pose.position += pose.rotation * (scale * o->localPosition());
+    pose.rotation = pose.rotation * o->localRotation();
+    scale *= o->localScale();
+    return pose;
+}
+
 // Where `o` sits in the unscaled frame of `top`, one of its parents, composed from local fields.
 LocalPose poseIn(const Object& top, const Object& o)
 {
-    if (&o == &top) {
-        return {};
-    }
-    std::vector<const Object*> chain;
-    for (const Object* p = &o; p && p != &top; p = p->parent()) {
-        chain.push_back(p);
-    }
-    LocalPose pose;
-    Vec3 scale = top.lossyScale();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        pose.position += pose.rotation * (scale * (*it)->localPosition());
-        pose.rotation = pose.rotation * (*it)->localRotation();
-        scale *= (*it)->localScale();
-    }
-    return pose;
+    Vec3 scale;
+    return poseIn(top, &o, scale);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include "window/OffscreenScene.h"
 
+#include "window/SdlEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,33 +32,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-SDL_Event mouseButton(Uint32 type, int x, int y)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event mouseMotion(int x, int y)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.state = SDL_BUTTON_LMASK;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event keyEvent(SDL_Keycode key, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = key;
-    return e;
-}
+using testing_support::keyEvent;
+using testing_support::mouseButton;
+using testing_support::mouseMotion;
 
 class DriveWindow : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include "window/SdlEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,13 +35,7 @@ void push(const SDL_Event& e)
     ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
 }
 
-SDL_Event key(SDL_Keycode code, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = code;
-    return e;
-}
+using testing_support::keyEvent;
 
 // Share of pixels in a box whose colour passes `pred`.
 template <class Pred>
@@ -147,16 +143,16 @@ TEST_F(GameWindowLoop, F3ShowsAndHidesTheFrameTimes)
     constexpr int x0 = 1064, y0 = 124, x1 = 1250, y1 = 210;
     EXPECT_LT(share(capture("before.png"), x0, y0, x1, y1, panel), 0.05);
 
-    push(key(SDLK_F3, true));
-    push(key(SDLK_F3, false));
+    push(keyEvent(SDLK_F3, true));
+    push(keyEvent(SDLK_F3, false));
     frames(40); // the figures are averaged over half a second
     const eng::gfx::Image shown = capture("shown.png");
     EXPECT_GT(share(shown, x0, y0, x1, y1, panel), 0.5);
     EXPECT_GT(share(shown, x0, y0, x1, y1, figures), 0.02) << "the figures are written on the panel";
     EXPECT_LT(share(shown, 14, 14, 200, 100, panel), 0.05) << "the top left stays free";
 
-    push(key(SDLK_F3, true));
-    push(key(SDLK_F3, false));
+    push(keyEvent(SDLK_F3, true));
+    push(keyEvent(SDLK_F3, false));
     frames(1);
     EXPECT_LT(share(capture("hidden.png"), x0, y0, x1, y1, panel), 0.05);
 }

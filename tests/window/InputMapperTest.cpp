@@ -12,6 +12,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/character/CharacterControllerScript.h"
 
+#include "window/SdlEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,47 +34,10 @@ public:
     std::vector<int> heard;
 };
 
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.which = 0;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event mouseMotion(int x, int y, int dx, int dy, Uint32 buttons)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = 0;
-    e.motion.state = buttons;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    return e;
-}
-
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
-
-SDL_Event keyEvent(SDL_Keycode key, bool down)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = key;
-    return e;
-}
+using testing_support::finger;
+using testing_support::keyEvent;
+using testing_support::mouseButton;
+using testing_support::mouseMotion;
 
 SDL_Event windowEvent(Uint8 what)
 {

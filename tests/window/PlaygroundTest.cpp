@@ -13,6 +13,8 @@
 #include "game/character/ThirdPersonCamera.h"
 
 #include <SDL.h>
+#include "window/SdlEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,9 +213,7 @@ protected:
     void pressF()
     {
         for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.keysym.sym = SDLK_f;
+            SDL_Event e = testing_support::keyEvent(SDLK_f, down);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
             frames(1);
         }

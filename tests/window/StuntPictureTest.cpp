@@ -13,6 +13,8 @@
 
 #include "window/OffscreenScene.h"
 
+#include "window/SdlEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,22 +74,8 @@ protected:
     }
 
     void send(const SDL_Event& e) { mapper_.handle(e, *engine_); }
-    void mouse(Uint32 type, int x, int y)
-    {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        send(e);
-    }
-    void key(SDL_Keycode code, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = code;
-        send(e);
-    }
+    void mouse(Uint32 type, int x, int y) { send(testing_support::mouseButton(type, x, y)); }
+    void key(SDL_Keycode code, bool down) { send(testing_support::keyEvent(code, down)); }
     void frames(int n)
     {
         for (int i = 0; i < n; ++i) {

@@ -108,7 +108,22 @@ def level_objects(n, level, road, extra):
         x, z = road.at_mark("start", -CAR_SETBACK, slot)
         cars.append(obj(CAR_NAMES[i], template=template, position=(x, sy + drive_templates.CAR_RIDE, z),
                         rotation=(0, heading, 0)))
-    objects = [
+    objects = level_services(theme, (sx, sy, sz), heading) + [
+        obj("Cars", tag="Cars", children=cars),
+        flash_bomb((sx, sy, sz)),
+        obj("Course", children=road.pieces + extra),
+        road.fall_detector(),
+        obj("Scenery", children=road.scenery(seed=n * 7919)),
+        hud,
+    ]
+    return objects
+
+
+def level_services(theme, start, heading):
+    """The objects every driving level holds before its cars: the roster and the vehicle input, the
+    sounds the HUD plays, the sky and sun of `theme`, and the follow camera behind `start`."""
+    sx, sy, sz = start
+    return [
         obj("VehicleManager", components=[
             comp("VehicleStandardInput", cameraminval=5.0, cameramaxval=6.5, drifton="/DriveHud/Hud/Controls/DriftButton/DriftOn"),
             comp("VehicleManager", cameraController="/MainCamera"),
@@ -124,16 +139,15 @@ def level_objects(n, level, road, extra):
             comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=900),
             comp("VehicleCameraController", followDistance=6.5, followHeight=2.4),
         ]),
-        obj("Cars", tag="Cars", children=cars),
-        obj("FlashBomb", position=(sx, sy + 1, sz), components=[
-            comp("ParticleSystem", count=60, color="#fff3a0", size=0.4, lifetime=0.8, speed=8, duration=0.8,
-                 playOnAwake=False)]),
-        obj("Course", children=road.pieces + extra),
-        road.fall_detector(),
-        obj("Scenery", children=road.scenery(seed=n * 7919)),
-        hud,
     ]
-    return objects
+
+
+def flash_bomb(start):
+    """The burst a respawn sets off at the car."""
+    sx, sy, sz = start
+    return obj("FlashBomb", position=(sx, sy + 1, sz), components=[
+        comp("ParticleSystem", count=60, color="#fff3a0", size=0.4, lifetime=0.8, speed=8, duration=0.8,
+             playOnAwake=False)])
 
 
 def write(path, text):

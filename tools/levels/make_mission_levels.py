@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import drive_templates  # noqa: E402
 from drive_course import Road  # noqa: E402
-from make_drive_levels import CAR_NAMES, CAR_ORDER, CAR_SETBACK, write  # noqa: E402
+from make_drive_levels import CAR_NAMES, CAR_ORDER, CAR_SETBACK, flash_bomb, level_services, write  # noqa: E402
 from scenejson import call, comp, full_rect, mesh, obj, rect, scene_text  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -536,28 +536,11 @@ def level_scene(n, level):
                                             alignment="MiddleCenter")]),
         ]),
     ])
-    objects = [
-        obj("VehicleManager", components=[
-            comp("VehicleStandardInput", cameraminval=5.0, cameramaxval=6.5, drifton="/DriveHud/Hud/Controls/DriftButton/DriftOn"),
-            comp("VehicleManager", cameraController="/MainCamera"),
-        ]),
-        obj("GPSound", components=[comp("AudioSource", clip="drivemusic", playOnAwake=True, loop=True, volume=0.7)]),
-        obj("LevelFailsound", components=[comp("AudioSource", clip="levelfailed", playOnAwake=False)]),
-        obj("LevelCompleteSound", components=[comp("AudioSource", clip="levelcomplete", playOnAwake=False)]),
-        obj("NitroSound", components=[comp("AudioSource", clip="nitro", playOnAwake=False, loop=True)]),
-        obj("buttonclick", components=[comp("AudioSource", clip="buttonclick", playOnAwake=False)]),
-        obj("Sky", components=[comp("Environment", **TOWN["sky"])]),
-        obj("Sun", rotation=(50, heading - 35, 0), components=[comp("Light", **TOWN["sun"])]),
-        obj("MainCamera", tag="MainCamera", position=(sx, sy + 4, sz - 12), rotation=(12, heading, 0), components=[
-            comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=900),
-            comp("VehicleCameraController", followDistance=6.5, followHeight=2.4),
-        ]),
+    objects = level_services(TOWN, (sx, sy, sz), heading) + [
         obj("Cars", tag="Cars", children=car_objects(road, sy, heading)),
         obj("CarPointer", position=(sx, 3.3, sz), components=[comp("CarPointerScript")], children=[
             obj("Arrow", rotation=(0, 0, -90), components=[mesh("ramp", "#3fd07a", (0.8, 0.9, 0.8))])]),
-        obj("FlashBomb", position=(sx, sy + 1, sz), components=[
-            comp("ParticleSystem", count=60, color="#fff3a0", size=0.4, lifetime=0.8, speed=8, duration=0.8,
-                 playOnAwake=False)]),
+        flash_bomb((sx, sy, sz)),
         ground(road),
         obj("Course", children=road.pieces),
         road.fall_detector(),
