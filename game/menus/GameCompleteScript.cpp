@@ -6,7 +6,6 @@
 #include "game/menus/LoadingRoutine.h"
 #include "game/runlevels/SavedKeys.h"
 #include "game/vehicles/GameplayScript.h"
-#include "game/vehicles/SaturatingInt.h"
 
 #include <string>
 

@@ -17,6 +17,12 @@ int saturatingAdd(int a, int b)
     return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+int saturatingMultiply(int a, int b)
+{
+    const long long product = static_cast<long long>(a) * b;
+    return static_cast<int>(std::clamp<long long>(product, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int savedSum(eng::Engine& engine, const IntKey& key, int a, int b)
 {
     const int sum = saturatingAdd(a, b);

@@ -77,6 +77,8 @@ IntKey busStatus(int character);
 
 // a + b, held at the int range instead of wrapping past it.
 int saturatingAdd(int a, int b);
+// a × b, held at the int range instead of wrapping past it.
+int saturatingMultiply(int a, int b);
 // The same for a value about to be written to `key`; a sum that had to be held is logged.
 int savedSum(eng::Engine& engine, const IntKey& key, int a, int b);
 

@@ -10,7 +10,6 @@
 #include "game/menus/PauseMenuScript.h"
 #include "game/runlevels/GameManager.h"
 #include "game/runlevels/SavedKeys.h"
-#include "game/vehicles/SaturatingInt.h"
 #include "game/vehicles/SceneLookup.h"
 #include "game/vehicles/StuntFailScript.h"
 #include "game/vehicles/VehicleNitro.h"

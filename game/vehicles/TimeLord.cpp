@@ -102,7 +102,10 @@ eng::Object* TimeLord::recordedObject() const
     if (target) {
         return target.get();
     }
-    const VehicleStandardInput* input = engine().findFirst<VehicleStandardInput>();
+    if (!input_) {
+        input_.set(engine().findFirst<VehicleStandardInput>());
+    }
+    const VehicleStandardInput* input = input_.get();
     return input && input->target ? &input->target->object() : nullptr;
 }
 

@@ -13,6 +13,8 @@ class Rigidbody;
 
 namespace game {
 
+class VehicleStandardInput;
+
 // The time rewind: records the target's pose every frame and, on request, plays the recording
 // back newest first at three times the rate, holding the vehicle kinematic meanwhile.
 class TimeLord : public eng::Component {
@@ -48,6 +50,8 @@ private:
     eng::Rigidbody* vehicleBody(const eng::Object& rewound) const;
 
     bool isReversing = false;
+    // The scene's vehicle input, found once when the scene names no target.
+    mutable eng::Ref<VehicleStandardInput> input_;
 };
 
 } // namespace game
