@@ -224,7 +224,7 @@ def car_state(out):
     return p, heading_of(f), float(values["speed"]), values.get("text", "")
 
 
-def choose(line, p, heading, speed):
+def choose(line, p, heading, speed, straight=STRAIGHT_SPEED):
     near = min(range(len(line)), key=lambda i: (line[i][0] - p[0]) ** 2 + (line[i][1] - p[2]) ** 2)
     ahead = min(len(line) - 1, near + int(max(10.0, speed * LOOK_AHEAD)))
     want = heading_of((line[ahead][0] - p[0], 0, line[ahead][1] - p[2]))
@@ -238,12 +238,12 @@ def choose(line, p, heading, speed):
         a = heading_of((line[i + 1][0] - line[i][0], 0, line[i + 1][1] - line[i][1]))
         b = heading_of((line[i + 2][0] - line[i + 1][0], 0, line[i + 2][1] - line[i + 1][1]))
         bend += abs(wrap(b - a))
-    target = BEND_SPEED if bend > 12.0 else STRAIGHT_SPEED
+    target = BEND_SPEED if bend > 12.0 else straight
     pedal = ["Space"] if speed > target + 1.0 else (["UpArrow"] if speed < target - 0.5 else [])
     return pedal + steer, near
 
 
-def drive_to_finish(game, level, car_index, start):
+def drive_to_finish(game, level, car_index, start, straight=STRAIGHT_SPEED):
     """The chunks of keys that take the car from `start` (scenario lines) over the finish line."""
     road, _ = build(level)
     line = road.line
@@ -258,7 +258,7 @@ def drive_to_finish(game, level, car_index, start):
         stalled = len(chunks) * CHUNK_FRAMES / 60.0 > 10.0 and speed < 1.0
         if len(chunks) * CHUNK_FRAMES / 60.0 > level["levelTime"] or p[1] < -5.0 or stalled:
             raise SystemExit("the driver lost the car at %s after %.1f s" % (p, len(chunks) * CHUNK_FRAMES / 60.0))
-        want, _ = choose(line, p, heading, speed)
+        want, _ = choose(line, p, heading, speed, straight)
         chunks.append(want)
 
 
@@ -303,7 +303,8 @@ def tune_flow(game):
     start = run5 + ["click /Canvas/CompleteDialog/NextButton", "frames 60", "expect scene == Level6",
                     "expect store CurrentLevel == 6", "frames 1", "click /DriveHud/ObjectiveDialog/Card/OkButton",
                     "frames 1"]
-    chunks = drive_to_finish(game, level, 0, start)
+    # The first character's car meets the bridge's bend too fast at the straights' usual speed.
+    chunks = drive_to_finish(game, level, 0, start, straight=STRAIGHT_SPEED - 1.0)
     seconds = len(chunks) * CHUNK_FRAMES / 60.0
     print("Level5 into Level6: the finish after %.1f s" % seconds)
     lines = ["# The whole road from Level5 into Level6: Level5's finish run (level5_finish.scn), its next",
