@@ -11,6 +11,7 @@
 #include "game/vehicles/GameplayScript.h"
 #include "game/vehicles/RigidbodyPause.h"
 #include "game/vehicles/SpeedMeter.h"
+#include "game/vehicles/SteerButton.h"
 #include "game/vehicles/SteeringWheel.h"
 #include "game/vehicles/StuntFailScript.h"
 #include "game/vehicles/StuntFinalPosition.h"
@@ -30,6 +31,7 @@ void registerVehicleGameTypes()
     }
     registry.add<GameplayScript>("GameplayScript");
     registry.add<VehicleStandardInput>("VehicleStandardInput");
+    registry.add<SteerButton>("SteerButton");
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<VehicleManager>("VehicleManager");
     registry.add<VehicleNitro>("VehicleNitro");

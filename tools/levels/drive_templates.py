@@ -51,6 +51,15 @@ def _hold(name, caption, pos, size, color, anchor, down, up, font=28, sprite=Non
     ], children=[_caption(caption, font)])
 
 
+def _steer(name, caption, x, value, other):
+    """A steering button; let go while `other` is held, the steering follows `other`."""
+    return obj(name, active=False, components=[
+        rect(anchor_min=(0, 0), pos=(x, 150), size=(150, 150)),
+        comp("Image", color="#1b2a44c8"),
+        comp("SteerButton", value=value, InputController=INPUT, other="Hud/Controls/" + other),
+    ], children=[_caption(caption, 64)])
+
+
 def _press(name, caption, pos, size, color, anchor, on_click, font=26, children=()):
     return obj(name, active=False, components=[
         rect(anchor_min=anchor, pos=pos, size=size),
@@ -113,10 +122,8 @@ def _scheme_option(name, caption, method, tick, x):
 def hud():
     left = "LeftButton"
     controls = [
-        _hold(left, "<", (110, 150), (150, 150), "#1b2a44c8", (0, 0),
-              input_call("SetSteerInput", -1.0), input_call("SetSteerInput", 0.0), font=64),
-        _hold("RightButton", ">", (290, 150), (150, 150), "#1b2a44c8", (0, 0),
-              input_call("SetSteerInput", 1.0), input_call("SetSteerInput", 0.0), font=64),
+        _steer(left, "<", 110, -1.0, "RightButton"),
+        _steer("RightButton", ">", 290, 1.0, left),
         _wheel(),
         _hold("RaceButton", "RACE", (-110, 150), (150, 190), "#3fae49d0", (1, 0),
               input_call("SetRaceInput", 1.0), input_call("SetRaceInput", 0.0)),

@@ -2,6 +2,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/GameTypes.h"
 #include "game/vehicles/GameplayScript.h"
@@ -87,7 +89,7 @@ TEST_F(DriveSceneTest, Level6LoadsCleanAndEveryControlReachesAnOperation)
         return true;
     });
     EXPECT_GT(buttons, 15);
-    EXPECT_EQ(relays, 5);  // left, right, race, brake, nitro
+    EXPECT_EQ(relays, 3);  // race, brake, nitro
 
     // One object both named and tagged "Cars", holding one car per character.
     eng::Object* cars = engine->findWithTag("Cars");
@@ -103,6 +105,46 @@ TEST_F(DriveSceneTest, Level6LoadsCleanAndEveryControlReachesAnOperation)
     for (const char* name : {"GPSound", "LevelFailsound", "LevelCompleteSound", "LevelEnd", "buttonclick", "nitrobutton",
                              "DriftButtonoff", "timebar", "Meter"}) {
         EXPECT_NE(engine->find(name), nullptr) << name;
+    }
+}
+
+// Two thumbs on the steering buttons: the one still down keeps steering when the other lifts, and
+// a second finger on a button does not let it go when the first lifts.
+TEST_F(DriveSceneTest, SteeringButtonsFollowTheFingersStillDown)
+{
+    ASSERT_TRUE(engine->loadSceneNow("Level6")) << lastLog();
+    engine->frame(1.0f / 60.0f);
+    auto& ui = engine->system<eng::UiSystem>();
+    auto centre = [&](const std::string& path) {
+        eng::Object* o = engine->scene().findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o->getComponent<eng::RectTransform>()->screenRect().center();
+    };
+    auto tap = [&](const std::string& path) {
+        ui.pointerDown(centre(path), 0);
+        ui.pointerUp(centre(path), 0);
+        engine->frame(1.0f / 60.0f);
+    };
+    tap("/DriveHud/ObjectiveDialog/Card/OkButton");
+    const eng::Vec2 left = centre("/DriveHud/Hud/Controls/LeftButton");
+    const eng::Vec2 right = centre("/DriveHud/Hud/Controls/RightButton");
+    const auto* input = engine->scene().findFirst<game::VehicleStandardInput>();
+    ASSERT_NE(input, nullptr);
+
+    struct Touch {
+        bool down;
+        eng::Vec2 at;
+        int finger;
+        float steer;
+    };
+    const Touch touches[] = {
+        {true, left, 1, -1.0f},  {true, right, 2, 1.0f},  {false, right, 2, -1.0f}, {true, right, 2, 1.0f},
+        {false, left, 1, 1.0f},  {true, right, 3, 1.0f},  {false, right, 2, 1.0f},  {false, right, 3, 0.0f},
+    };
+    for (const Touch& t : touches) {
+        t.down ? ui.pointerDown(t.at, t.finger) : ui.pointerUp(t.at, t.finger);
+        engine->frame(1.0f / 60.0f);
+        EXPECT_EQ(input->MySteerInput, t.steer) << (t.down ? "down" : "up") << " of finger " << t.finger;
     }
 }
 
