@@ -88,11 +88,9 @@ void Collider::onDisable()
     }
 }
 
-namespace {
-
 // The solid colliders a rigid body is made of, in order: those of its own object, then those of
 // its children depth first, stopping at objects with a rigid body of their own.
-void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
+void Collider::collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
 {
     if ((!top && rigidbodyOn(o)) || !o.activeInHierarchy()) {
         return;
@@ -108,14 +106,7 @@ void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out
     }
 }
 
-// The members of the rigid body on `top`, in a list reused from call to call.
-const std::vector<const Collider*>& membersOf(const Object& top)
-{
-    thread_local std::vector<const Collider*> members;
-    members.clear();
-    collectMembers(top, true, members);
-    return members;
-}
+namespace {
 
 struct LocalPose {
     Vec3 position{0.0f};
@@ -168,7 +159,7 @@ Collider::Role Collider::wantedRole(const Rigidbody* rb) const
             }
         }
     }
-    const std::vector<const Collider*>& members = membersOf(rb->object());
+    const std::vector<const Collider*>& members = physics_->membersOf(rb->object());
     return !members.empty() && members.front() == this ? Role::Body : Role::Part;
 }
 
@@ -188,7 +179,7 @@ Object& Collider::bodyObject() const { return placed_ ? *placed_ : object(); }
 void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const
 {
     const Object& top = rb.object();
-    const std::vector<const Collider*> members = membersOf(top);
+    const std::vector<const Collider*> members = physics_->membersOf(top);
     if (&object() != &top) {
         const LocalPose pose = poseIn(top, object());
         s.center = pose.position + pose.rotation * s.center;
@@ -210,7 +201,7 @@ void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType
 
 uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
 {
-    const std::vector<const Collider*>& members = membersOf(rb.object());
+    const std::vector<const Collider*>& members = physics_->membersOf(rb.object());
     uint64_t key = kHashSeed;
     for (const Collider* m : members) {
         const LocalPose pose = poseIn(rb.object(), m->object());

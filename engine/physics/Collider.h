@@ -40,6 +40,8 @@ public:
     // Records a registered collider type, and the rigid body's, for asCollider and attachedRigidbody.
     static void addColliderType(const ComponentType& type);
     static void setRigidbodyType(const ComponentType& type);
+    // Appends the solid colliders of the rigid body on `o` (top) or of a child object below it.
+    static void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out);
 
     void onEnable() override;
     void onDisable() override;

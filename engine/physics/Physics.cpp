@@ -138,14 +138,40 @@ void Physics::detach(Collider& collider)
         colliders_.end());
 }
 
+const std::vector<const Collider*>& Physics::membersOf(const Object& top)
+{
+    if (!refreshing_) {
+        uncachedMembers_.clear();
+        Collider::collectMembers(top, true, uncachedMembers_);
+        return uncachedMembers_;
+    }
+    for (size_t i = 0; i < membersUsed_; ++i) {
+        if (members_[i].top == &top) {
+            return members_[i].colliders;
+        }
+    }
+    if (membersUsed_ == members_.size()) {
+        members_.emplace_back();
+    }
+    Members& entry = members_[membersUsed_++];
+    entry.top = &top;
+    entry.colliders.clear();
+    Collider::collectMembers(top, true, entry.colliders);
+    return entry.colliders;
+}
+
 void Physics::physicsStep(Engine&, float dt)
 {
+    // Refreshing changes no collider's membership, so each rigid body's members are walked once.
+    refreshing_ = true;
+    membersUsed_ = 0;
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get()) {
             c->refresh();
             c->push();
         }
     }
+    refreshing_ = false;
     recordStepStarts();
     world_.step(dt);
     for (const Handle<Collider>& h : colliders_) {
