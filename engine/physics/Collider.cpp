@@ -4,6 +4,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <cstring>
+
 namespace eng {
 
 uint64_t Collider::hashBytes(uint64_t seed, const void* data, size_t size)
@@ -272,8 +274,7 @@ void Collider::build()
         rb->applied_ = {rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->freezeRotation, rb->canSleep};
     }
     built_.layer = s.layer;
-    lastPosition_ = s.position;
-    lastRotation_ = s.rotation;
+    recordPose(placed, s.position, s.rotation);
 }
 
 void Collider::drop()
@@ -326,17 +327,51 @@ void Collider::refresh()
     }
 }
 
-void Collider::push()
+void Collider::recordPose(const Object& placed, const Vec3& position, const Quat& rotation)
 {
-    const Object& placed = bodyObject();
-    const Vec3 position = placed.position();
-    const Quat rotation = placed.rotation();
-    if (!body_ || (position == lastPosition_ && rotation == lastRotation_)) {
-        return;
-    }
-    physics_->world().setPose(body_, position, rotation);
     lastPosition_ = position;
     lastRotation_ = rotation;
+    lastFields_.clear();
+    // A NaN never equals the last pose, so such a pose is compared afresh every step.
+    if (glm::any(glm::isnan(position)) || glm::any(glm::isnan(glm::vec4(rotation.x, rotation.y, rotation.z, rotation.w)))) {
+        return;
+    }
+    for (const Object* o = &placed; o; o = o->parent()) {
+        lastFields_.push_back({o->localPosition(), o->localRotation(), o->localScale()});
+    }
+}
+
+bool Collider::sameFields(const Object& placed) const
+{
+    size_t i = 0;
+    for (const Object* o = &placed; o; o = o->parent(), ++i) {
+        if (i == lastFields_.size()) {
+            return false;
+        }
+        const LocalFields now{o->localPosition(), o->localRotation(), o->localScale()};
+        if (std::memcmp(&now, &lastFields_[i], sizeof now) != 0) {
+            return false;
+        }
+    }
+    return i == lastFields_.size();
+}
+
+void Collider::push()
+{
+    if (!body_) {
+        return;
+    }
+    const Object& placed = bodyObject();
+    // The world pose is made of these fields alone: the same bits give the same pose.
+    if (sameFields(placed)) {
+        return;
+    }
+    const Vec3 position = placed.position();
+    const Quat rotation = placed.rotation();
+    if (position != lastPosition_ || rotation != lastRotation_) {
+        physics_->world().setPose(body_, position, rotation);
+    }
+    recordPose(placed, position, rotation);
 }
 
 void Collider::pull()
@@ -348,8 +383,7 @@ void Collider::pull()
     Object& placed = bodyObject();
     placed.setPosition(world.position(body_));
     placed.setRotation(world.rotation(body_));
-    lastPosition_ = placed.position();
-    lastRotation_ = placed.rotation();
+    recordPose(placed, placed.position(), placed.rotation());
 }
 
 } // namespace eng
