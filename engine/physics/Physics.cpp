@@ -165,24 +165,27 @@ void Physics::physicsStep(Engine&, float dt)
     // Refreshing changes no collider's membership, so each rigid body's members are walked once.
     refreshing_ = true;
     membersUsed_ = 0;
+    // No component code runs until the events, so the colliders alive now stay alive until then.
+    live_.clear();
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get()) {
-            c->refresh();
-            c->push();
+            live_.push_back(c);
         }
+    }
+    for (Collider* c : live_) {
+        c->refresh();
+        c->push();
     }
     refreshing_ = false;
     recordStepStarts();
     world_.step(dt);
-    for (const Handle<Collider>& h : colliders_) {
-        if (Collider* c = h.get()) {
-            c->pull();
-        }
+    for (Collider* c : live_) {
+        c->pull();
     }
     recordStepEnds();
     // Triggers under rigid bodies ride with them in the same step.
-    for (const Handle<Collider>& h : colliders_) {
-        if (Collider* c = h.get(); c && c->built_.role == Collider::Role::Follower) {
+    for (Collider* c : live_) {
+        if (c->built_.role == Collider::Role::Follower) {
             c->push();
         }
     }
@@ -197,9 +200,8 @@ void Physics::recordStepStarts()
     previousPoses_.swap(stepPoses_);
     stepPoses_.clear();
     stepObjects_.clear();
-    for (const Handle<Collider>& h : colliders_) {
-        const Collider* c = h.get();
-        if (!c || !c->body_ || c->built_.motion != MotionType::Dynamic) {
+    for (const Collider* c : live_) {
+        if (!c->body_ || c->built_.motion != MotionType::Dynamic) {
             continue;
         }
         const Object& placed = c->bodyObject();

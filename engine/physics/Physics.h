@@ -80,6 +80,7 @@ private:
 
     PhysicsWorld world_;
     std::vector<Handle<Collider>> colliders_;  // in the order they joined
+    std::vector<Collider*> live_;  // the colliders alive as this step began, in that order
     std::vector<StepPose> stepPoses_;
     std::vector<StepPose> previousPoses_;
     std::vector<const Object*> stepObjects_;  // beside stepPoses_ while a step runs
