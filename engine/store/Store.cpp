@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -491,7 +491,7 @@ void Store::set(const std::string& key, Value value)
         entry.value = value;
     }
     if (entry.changedIn != frame_) {
-        entry.run = entry.changedIn + 2 >= frame_ && entry.changedIn != 0 ? entry.run + 1 : 1;
+        entry.run = entry.changedIn + 2 >= frame_ && entry.changedIn != 0 ? std::min(entry.run + 1, settings_.streamingRun) : 1;
         entry.changedIn = frame_;
     }
     urgent_ = urgent_ || entry.run < settings_.streamingRun;
