@@ -99,7 +99,10 @@ void BM_StoreFrameCommit(benchmark::State& state)
 {
     TempDir dir;
     eng::Log log;
-    eng::Store store(dir.path, log);
+    // A transaction every frame, as when every key written is new to the run.
+    eng::StoreSettings settings = eng::defaultStoreSettings();
+    settings.streamingDelay = 0;
+    eng::Store store(dir.path, log, settings);
     const auto keys = frameKeys();
     int frame = 0;
     double total = 0.0;

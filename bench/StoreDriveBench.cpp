@@ -39,6 +39,8 @@ void BM_DriveStore(benchmark::State& state)
         log.setEcho(false);
         eng::StoreSettings settings = eng::defaultStoreSettings();
         settings.backgroundCheckpoints = state.range(1) != 0;
+        // Arg 2: 0 writes a transaction every frame; 1 lets the streaming keys wait as in the game.
+        settings.streamingDelay = state.range(2) != 0 ? eng::defaultStoreSettings().streamingDelay : 0;
         eng::Store store(dir, log, settings);
         double worst = 0.0;
         int over1ms = 0;
@@ -76,6 +78,6 @@ void BM_DriveStore(benchmark::State& state)
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_DriveStore)->Args({1000, 1})->Args({1000, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DriveStore)->Args({1000, 1, 0})->Args({1000, 0, 0})->Args({1000, 1, 1})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

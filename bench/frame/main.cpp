@@ -3,7 +3,8 @@
 //   frame_bench loop [N]          a frame of N spinners against a plain loop of their virtual calls
 //   frame_bench growth            the frame of 100,000 spinners against that of 10,000
 //   frame_bench load [N]          loading a scene file of N objects
-//   frame_bench levels            headless play of every level*_finish scenario against real time
+//   frame_bench levels [digest] [NAME]   headless play of every level*_finish scenario (or those
+//                                 whose name holds NAME) against real time, or the hash of its poses
 #include "bench/frame/BenchScene.h"
 #include "bench/frame/BenchSpinner.h"
 #include "bench/frame/LevelPlay.h"
@@ -145,8 +146,10 @@ int main(int argc, char** argv)
         return load(argument(argc, argv, 2, 10000));
     }
     if (command == "levels") {
-        return bench::playLevels();
+        const bool digest = argc > 2 && std::strcmp(argv[2], "digest") == 0;
+        const int nameAt = digest ? 3 : 2;
+        return bench::playLevels(digest, argc > nameAt ? argv[nameAt] : "");
     }
-    std::fprintf(stderr, "usage: frame_bench peer N B FRAMES | loop [N] | growth | load [N] | levels\n");
+    std::fprintf(stderr, "usage: frame_bench peer N B FRAMES | loop [N] | growth | load [N] | levels [digest] [NAME]\n");
     return 2;
 }

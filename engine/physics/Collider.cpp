@@ -4,6 +4,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <cstring>
+
 namespace eng {
 
 uint64_t Collider::hashBytes(uint64_t seed, const void* data, size_t size)
@@ -88,11 +90,9 @@ void Collider::onDisable()
     }
 }
 
-namespace {
-
 // The solid colliders a rigid body is made of, in order: those of its own object, then those of
 // its children depth first, stopping at objects with a rigid body of their own.
-void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
+void Collider::collectMembers(const Object& o, bool top, std::vector<const Collider*>& out)
 {
     if ((!top && rigidbodyOn(o)) || !o.activeInHierarchy()) {
         return;
@@ -108,14 +108,7 @@ void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out
     }
 }
 
-// The members of the rigid body on `top`, in a list reused from call to call.
-const std::vector<const Collider*>& membersOf(const Object& top)
-{
-    thread_local std::vector<const Collider*> members;
-    members.clear();
-    collectMembers(top, true, members);
-    return members;
-}
+namespace {
 
 struct LocalPose {
     Vec3 position{0.0f};
@@ -168,7 +161,7 @@ Collider::Role Collider::wantedRole(const Rigidbody* rb) const
             }
         }
     }
-    const std::vector<const Collider*>& members = membersOf(rb->object());
+    const std::vector<const Collider*>& members = physics_->membersOf(rb->object());
     return !members.empty() && members.front() == this ? Role::Body : Role::Part;
 }
 
@@ -188,7 +181,7 @@ Object& Collider::bodyObject() const { return placed_ ? *placed_ : object(); }
 void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const
 {
     const Object& top = rb.object();
-    const std::vector<const Collider*> members = membersOf(top);
+    const std::vector<const Collider*> members = physics_->membersOf(top);
     if (&object() != &top) {
         const LocalPose pose = poseIn(top, object());
         s.center = pose.position + pose.rotation * s.center;
@@ -210,7 +203,7 @@ void Collider::describeCompound(BodySettings& s, const Rigidbody& rb, MotionType
 
 uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
 {
-    const std::vector<const Collider*>& members = membersOf(rb.object());
+    const std::vector<const Collider*>& members = physics_->membersOf(rb.object());
     uint64_t key = kHashSeed;
     for (const Collider* m : members) {
         const LocalPose pose = poseIn(rb.object(), m->object());
@@ -281,8 +274,7 @@ void Collider::build()
         rb->applied_ = {rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->freezeRotation, rb->canSleep};
     }
     built_.layer = s.layer;
-    lastPosition_ = s.position;
-    lastRotation_ = s.rotation;
+    recordPose(placed, s.position, s.rotation);
 }
 
 void Collider::drop()
@@ -335,17 +327,51 @@ void Collider::refresh()
     }
 }
 
-void Collider::push()
+void Collider::recordPose(const Object& placed, const Vec3& position, const Quat& rotation)
 {
-    const Object& placed = bodyObject();
-    const Vec3 position = placed.position();
-    const Quat rotation = placed.rotation();
-    if (!body_ || (position == lastPosition_ && rotation == lastRotation_)) {
-        return;
-    }
-    physics_->world().setPose(body_, position, rotation);
     lastPosition_ = position;
     lastRotation_ = rotation;
+    lastFields_.clear();
+    // A NaN never equals the last pose, so such a pose is compared afresh every step.
+    if (glm::any(glm::isnan(position)) || glm::any(glm::isnan(glm::vec4(rotation.x, rotation.y, rotation.z, rotation.w)))) {
+        return;
+    }
+    for (const Object* o = &placed; o; o = o->parent()) {
+        lastFields_.push_back({o->localPosition(), o->localRotation(), o->localScale()});
+    }
+}
+
+bool Collider::sameFields(const Object& placed) const
+{
+    size_t i = 0;
+    for (const Object* o = &placed; o; o = o->parent(), ++i) {
+        if (i == lastFields_.size()) {
+            return false;
+        }
+        const LocalFields now{o->localPosition(), o->localRotation(), o->localScale()};
+        if (std::memcmp(&now, &lastFields_[i], sizeof now) != 0) {
+            return false;
+        }
+    }
+    return i == lastFields_.size();
+}
+
+void Collider::push()
+{
+    if (!body_) {
+        return;
+    }
+    const Object& placed = bodyObject();
+    // The world pose is made of these fields alone: the same bits give the same pose.
+    if (sameFields(placed)) {
+        return;
+    }
+    const Vec3 position = placed.position();
+    const Quat rotation = placed.rotation();
+    if (position != lastPosition_ || rotation != lastRotation_) {
+        physics_->world().setPose(body_, position, rotation);
+    }
+    recordPose(placed, position, rotation);
 }
 
 void Collider::pull()
@@ -357,8 +383,7 @@ void Collider::pull()
     Object& placed = bodyObject();
     placed.setPosition(world.position(body_));
     placed.setRotation(world.rotation(body_));
-    lastPosition_ = placed.position();
-    lastRotation_ = placed.rotation();
+    recordPose(placed, placed.position(), placed.rotation());
 }
 
 } // namespace eng

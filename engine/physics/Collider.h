@@ -40,6 +40,8 @@ public:
     // Records a registered collider type, and the rigid body's, for asCollider and attachedRigidbody.
     static void addColliderType(const ComponentType& type);
     static void setRigidbodyType(const ComponentType& type);
+    // Appends the solid colliders of the rigid body on `o` (top) or of a child object below it.
+    static void collectMembers(const Object& o, bool top, std::vector<const Collider*>& out);
 
     void onEnable() override;
     void onDisable() override;
@@ -107,9 +109,22 @@ private:
     void describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const;
     uint64_t membersKey(const Rigidbody& rb, MotionType motion) const;
 
+    // Records the last pose given to the body, and the local fields of `placed` and its parents it
+    // came from; sameFields tells whether those fields are still the same bits.
+    void recordPose(const Object& placed, const Vec3& position, const Quat& rotation);
+    bool sameFields(const Object& placed) const;
+
+    // One object's local fields, from the placed object up to its root.
+    struct LocalFields {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+
     Object* placed_ = nullptr;  // the rigid body's object while carrying its body
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();
+    std::vector<LocalFields> lastFields_;  // empty: unknown
 };
 
 } // namespace eng

@@ -138,25 +138,54 @@ void Physics::detach(Collider& collider)
         colliders_.end());
 }
 
-void Physics::physicsStep(Engine&, float dt)
+const std::vector<const Collider*>& Physics::membersOf(const Object& top)
 {
-    for (const Handle<Collider>& h : colliders_) {
-        if (Collider* c = h.get()) {
-            c->refresh();
-            c->push();
+    if (!refreshing_) {
+        uncachedMembers_.clear();
+        Collider::collectMembers(top, true, uncachedMembers_);
+        return uncachedMembers_;
+    }
+    for (size_t i = 0; i < membersUsed_; ++i) {
+        if (members_[i].top == &top) {
+            return members_[i].colliders;
         }
     }
-    recordStepStarts();
-    world_.step(dt);
+    if (membersUsed_ == members_.size()) {
+        members_.emplace_back();
+    }
+    Members& entry = members_[membersUsed_++];
+    entry.top = &top;
+    entry.colliders.clear();
+    Collider::collectMembers(top, true, entry.colliders);
+    return entry.colliders;
+}
+
+void Physics::physicsStep(Engine&, float dt)
+{
+    // Refreshing changes no collider's membership, so each rigid body's members are walked once.
+    refreshing_ = true;
+    membersUsed_ = 0;
+    // No component code runs until the events, so the colliders alive now stay alive until then.
+    live_.clear();
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get()) {
-            c->pull();
+            live_.push_back(c);
         }
+    }
+    for (Collider* c : live_) {
+        c->refresh();
+        c->push();
+    }
+    refreshing_ = false;
+    recordStepStarts();
+    world_.step(dt);
+    for (Collider* c : live_) {
+        c->pull();
     }
     recordStepEnds();
     // Triggers under rigid bodies ride with them in the same step.
-    for (const Handle<Collider>& h : colliders_) {
-        if (Collider* c = h.get(); c && c->built_.role == Collider::Role::Follower) {
+    for (Collider* c : live_) {
+        if (c->built_.role == Collider::Role::Follower) {
             c->push();
         }
     }
@@ -171,9 +200,8 @@ void Physics::recordStepStarts()
     previousPoses_.swap(stepPoses_);
     stepPoses_.clear();
     stepObjects_.clear();
-    for (const Handle<Collider>& h : colliders_) {
-        const Collider* c = h.get();
-        if (!c || !c->body_ || c->built_.motion != MotionType::Dynamic) {
+    for (const Collider* c : live_) {
+        if (!c->body_ || c->built_.motion != MotionType::Dynamic) {
             continue;
         }
         const Object& placed = c->bodyObject();

@@ -69,12 +69,25 @@ private:
     void deliver(const PhysicsEvent& event);
     void recordStepStarts();
     void recordStepEnds();
+    // The solid colliders of the rigid body on `top`: walked once per refresh pass, else every call.
+    const std::vector<const Collider*>& membersOf(const Object& top);
+
+    // One rigid body's members, gathered during the pass that refreshes every collider.
+    struct Members {
+        const Object* top = nullptr;
+        std::vector<const Collider*> colliders;
+    };
 
     PhysicsWorld world_;
     std::vector<Handle<Collider>> colliders_;  // in the order they joined
+    std::vector<Collider*> live_;  // the colliders alive as this step began, in that order
     std::vector<StepPose> stepPoses_;
     std::vector<StepPose> previousPoses_;
     std::vector<const Object*> stepObjects_;  // beside stepPoses_ while a step runs
+    std::vector<Members> members_;  // the first membersUsed_ are this pass's
+    size_t membersUsed_ = 0;
+    bool refreshing_ = false;  // no hierarchy, activity or collider field changes meanwhile
+    std::vector<const Collider*> uncachedMembers_;
 };
 
 // The running engine's Physics system.

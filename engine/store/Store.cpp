@@ -9,6 +9,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -179,10 +180,8 @@ Store::~Store()
     checkpointer_.reset();
     // A file that could not be opened gets one last try.
     commitsUntilReopen_ = 1;
-    commit();
-    if (db_) {
-        checkpoint();
-    }
+    write();
+    copyLog();
     if (hasPending()) {
         log_.error("store: " + std::to_string(pending_.size()) + " changed keys could not be saved to " + quoted(file_));
     }
@@ -222,7 +221,7 @@ bool Store::attach(bool starting)
     if (result != OpenResult::Ok) {
         if (starting) {
             const bool read = loadReadOnly(rows);
-            values_ = std::move(rows);
+            takeRows(std::move(rows));
             log_.error("store: cannot open " + quoted(file_) + " for writing (" + problem + "); "
                        + (read ? "its progress was read, " : "")
                        + "progress is kept in memory and saving is retried");
@@ -234,7 +233,7 @@ bool Store::attach(bool starting)
     for (const auto& [key, value] : pending_) {
         merged.insert_or_assign(key, value);
     }
-    values_ = std::move(merged);
+    takeRows(std::move(merged));
     if (!starting) {
         log_.info("store: writing to " + quoted(file_) + " again");
     }
@@ -439,19 +438,27 @@ int Store::walHook(void* store, sqlite3*, const char*, int pages)
     return SQLITE_OK;
 }
 
+void Store::takeRows(Rows rows)
+{
+    values_.clear();
+    for (auto& [key, value] : rows) {
+        values_.emplace(key, Entry{value});
+    }
+}
+
 bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 int Store::getInt(const std::string& key, int defaultValue) const
 {
     auto it = values_.find(key);
-    const int* value = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+    const int* value = it == values_.end() ? nullptr : std::get_if<int>(&it->second.value);
     return value ? *value : defaultValue;
 }
 
 float Store::getFloat(const std::string& key, float defaultValue) const
 {
     auto it = values_.find(key);
-    const float* value = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+    const float* value = it == values_.end() ? nullptr : std::get_if<float>(&it->second.value);
     return value ? *value : defaultValue;
 }
 
@@ -461,7 +468,7 @@ std::optional<Store::Value> Store::read(const std::string& key) const
     if (it == values_.end()) {
         return std::nullopt;
     }
-    return it->second;
+    return it->second.value;
 }
 
 void Store::setInt(const std::string& key, int value) { set(key, Value(std::in_place_type<int>, value)); }
@@ -470,7 +477,24 @@ void Store::setFloat(const std::string& key, float value) { set(key, Value(std::
 
 void Store::set(const std::string& key, Value value)
 {
-    values_.insert_or_assign(key, value);
+    auto [it, added] = values_.try_emplace(key, Entry{value});
+    Entry& entry = it->second;
+    if (!added) {
+        // The same type and bits as held: nothing changes.
+        const bool same = entry.value.index() == value.index()
+            && (std::holds_alternative<int>(value) ? std::get<int>(value) == std::get<int>(entry.value)
+                                                  : std::memcmp(&std::get<float>(value), &std::get<float>(entry.value),
+                                                        sizeof(float)) == 0);
+        if (same) {
+            return;
+        }
+        entry.value = value;
+    }
+    if (entry.changedIn != frame_) {
+        entry.run = entry.changedIn + 2 >= frame_ && entry.changedIn != 0 ? std::min(entry.run + 1, settings_.streamingRun) : 1;
+        entry.changedIn = frame_;
+    }
+    urgent_ = urgent_ || entry.run < settings_.streamingRun;
     pending_.insert_or_assign(key, value);
 }
 
@@ -482,6 +506,20 @@ void Store::deleteAll()
 }
 
 void Store::commit()
+{
+    const std::uint64_t frame = frame_++;
+    if (!clearPending_ && pending_.empty()) {
+        return;
+    }
+    // Changes to streaming keys alone wait a few frames; anything else is written now.
+    const bool mayWait = db_ && !commitFailing_ && !clearPending_ && !urgent_;
+    if (mayWait && frame < writtenAt_ + static_cast<std::uint64_t>(std::max(settings_.streamingDelay, 0))) {
+        return;
+    }
+    write();
+}
+
+void Store::write()
 {
     if (!clearPending_ && pending_.empty()) {
         return;
@@ -533,6 +571,8 @@ void Store::commit()
         }
         pending_.clear();
         clearPending_ = false;
+        urgent_ = false;
+        writtenAt_ = frame_;
         ++fileWrites_;
     }
     if (!checkpointWanted_) {
@@ -540,7 +580,7 @@ void Store::commit()
     }
     checkpointWanted_ = false;
     if (!checkpointer_) {
-        checkpoint();
+        copyLog();
         return;
     }
     if (logPages_ >= settings_.checkpointPages * hardLimitFactor) {
@@ -552,6 +592,14 @@ void Store::commit()
 }
 
 void Store::checkpoint()
+{
+    if (db_ && hasPending()) {
+        write();
+    }
+    copyLog();
+}
+
+void Store::copyLog()
 {
     if (!db_) {
         return;

@@ -22,6 +22,10 @@ struct StoreSettings {
     bool backgroundCheckpoints = true;
     // Commits between attempts to reopen a file that could not be opened.
     int reopenInterval = 60;
+    // A key changed in this many frames in a row (one frame between them at most) is streaming.
+    int streamingRun = 3;
+    // Frames for which changes to streaming keys alone may wait before a commit writes them; 0: none wait.
+    int streamingDelay = 30;
 };
 
 StoreSettings defaultStoreSettings();
@@ -51,12 +55,13 @@ public:
     // Empties the store; the file follows at the next commit.
     void deleteAll();
 
-    // Writes everything set since the last commit in one transaction; does nothing when nothing was
-    // set. While the write-ahead log is at its bound and the worker is still checkpointing, the
-    // changes stay pending (in memory, seen by reads) for a later frame's commit.
+    // Ends a frame: writes everything set since the last write in one transaction; does nothing when
+    // nothing was set. When only streaming keys changed (see StoreSettings) the write waits, up to
+    // streamingDelay frames. While the write-ahead log is at its bound and the worker is still
+    // checkpointing, the changes stay pending (in memory, seen by reads) for a later frame's commit.
     void commit();
-    // Copies the write-ahead log into the database file (on the worker when there is one); the log is
-    // then written again from its start.
+    // Writes what is pending, then copies the write-ahead log into the database file (on the worker
+    // when there is one); the log is then written again from its start.
     void checkpoint();
 
     const std::filesystem::path& file() const { return file_; }
@@ -88,6 +93,12 @@ private:
 
     class Checkpointer;
     using Rows = std::unordered_map<std::string, Value>;
+    // A cached value and the frames it was changed in.
+    struct Entry {
+        Value value;
+        std::uint64_t changedIn = 0;  // the frame of the last change
+        int run = 0;                  // frames in a row, one apart at most, that changed it
+    };
 
     enum class OpenResult { Ok, BadFile, Unavailable };
     // Tries to open the file for writing; false leaves the store in memory only.
@@ -99,6 +110,10 @@ private:
     bool moveAside(std::filesystem::path& movedTo, std::string& problem);
     bool run(sqlite3_stmt* statement);
     void set(const std::string& key, Value value);
+    // Writes what is pending in one transaction; copies the log into the file.
+    void write();
+    void copyLog();
+    void takeRows(Rows rows);
     void reportCheckpoint(int code);
     static int walHook(void* store, sqlite3* db, const char* name, int pages);
 
@@ -113,9 +128,12 @@ private:
     Statement rollback_;
     Statement upsert_;
     Statement clear_;
-    std::unordered_map<std::string, Value> values_;
+    std::unordered_map<std::string, Entry> values_;
     std::unordered_map<std::string, Value> pending_;
     bool clearPending_ = false;
+    bool urgent_ = false;          // a pending change to a key that is not streaming
+    std::uint64_t frame_ = 1;      // commits so far, plus one
+    std::uint64_t writtenAt_ = 0;  // the frame of the last write that reached the file
     bool commitFailing_ = false;
     bool checkpointWanted_ = false;
     bool checkpointFailing_ = false;

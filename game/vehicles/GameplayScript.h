@@ -18,7 +18,7 @@ namespace game {
 
 // The HUD of a driving level: countdown, lives, the driving controls of the chosen scheme, the
 // pause and nitro buttons, and the two endings (level complete with its reward, level failed).
-class GameplayScript : public eng::Component {
+class GameplayScript final : public eng::Component {
 public:
     static void reflect(eng::TypeBuilder<GameplayScript>& t);
 

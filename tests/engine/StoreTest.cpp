@@ -201,6 +201,98 @@ TEST_F(StoreTest, WritesAreSeenAtOnceAndReachTheFileTogetherAtCommit)
     EXPECT_EQ(other.rows("SELECT value FROM kv WHERE key = 'key 3'"), std::vector<std::string>{"3.5"});
 }
 
+TEST_F(StoreTest, WriteOfTheHeldValueChangesNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Store::Value held;
+        Store::Value written;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"same int", intValue(7), intValue(7), false},
+        {"other int", intValue(7), intValue(8), true},
+        {"same float", floatValue(2.5f), floatValue(2.5f), false},
+        {"same NaN", floatValue(nan), floatValue(nan), false},
+        {"negative zero after zero", floatValue(0.0f), floatValue(-0.0f), true},
+        {"float after the same int", intValue(0), floatValue(0.0f), true},
+    };
+    Store store(dir_, log_);
+    auto set = [&](const std::string& key, const Store::Value& value) {
+        if (const int* i = std::get_if<int>(&value)) {
+            store.setInt(key, *i);
+        } else {
+            store.setFloat(key, std::get<float>(value));
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(c.name, c.held);
+        store.commit();
+        ASSERT_FALSE(store.hasPending());
+        const std::uint64_t writes = store.fileWrites();
+        set(c.name, c.written);
+        EXPECT_EQ(store.hasPending(), c.changes);
+        store.commit();
+        EXPECT_EQ(store.fileWrites(), writes + (c.changes ? 1u : 0u));
+        EXPECT_EQ(store.read(c.name)->index(), c.written.index());
+    }
+}
+
+TEST_F(StoreTest, StreamingKeysWaitButAnyOtherChangeIsWrittenInItsFrame)
+{
+    eng::StoreSettings settings = eng::defaultStoreSettings();
+    settings.streamingRun = 3;
+    settings.streamingDelay = 10;
+    {
+        Store store(dir_, log_, settings);
+        SqliteFile other(file());
+        auto inFile = [&](const char* sql) {
+            const std::vector<std::string> rows = other.rows(sql);
+            return rows.empty() ? std::string("absent") : rows[0];
+        };
+        // "Time" every frame and "BusSpeed" in all but every sixth, as physics steps at 50 Hz give.
+        int frame = 0;
+        int held = 0;
+        int longestHeld = 0;
+        auto play = [&](int frames) {
+            for (int i = 0; i < frames; ++i, ++frame) {
+                store.setFloat("Time", static_cast<float>(frame));
+                if (frame % 6 != 5) {
+                    store.setFloat("BusSpeed", static_cast<float>(frame) * 0.5f);
+                }
+                store.commit();
+                held = store.hasPending() ? held + 1 : 0;
+                longestHeld = std::max(longestHeld, held);
+            }
+        };
+        play(3);
+        EXPECT_EQ(inFile("SELECT value FROM kv WHERE key = 'Time'"), "1.0") << "the first frames of a run are written";
+        EXPECT_TRUE(store.hasPending());
+        const std::uint64_t writes = store.fileWrites();
+        play(30);
+        EXPECT_EQ(longestHeld, 10) << "changes wait ten frames at most";
+        EXPECT_EQ(store.fileWrites(), writes + 2);
+
+        store.setInt("UserCash", 500);
+        store.commit();
+        EXPECT_EQ(inFile("SELECT value FROM kv WHERE key = 'UserCash'"), "500");
+        EXPECT_EQ(inFile("SELECT value FROM kv WHERE key = 'Time'"), std::to_string(frame - 1) + ".0")
+            << "the held changes go with it";
+
+        play(4);
+        EXPECT_TRUE(store.hasPending());
+        store.checkpoint();
+        EXPECT_FALSE(store.hasPending()) << "a checkpoint writes what is held";
+        play(4);
+        EXPECT_TRUE(store.hasPending());
+    }
+    Store store(dir_, log_, settings);
+    EXPECT_EQ(store.getFloat("Time"), 40.0f) << "closing writes what is held";
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
+}
+
 TEST_F(StoreTest, DeleteAllReachesTheFileWithTheWritesAfterIt)
 {
     {

@@ -4,6 +4,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 
+#include <functional>
+
 using namespace testing_support;
 using eng::Vec3;
 
@@ -74,6 +76,41 @@ TEST_F(BodySync, KinematicBodiesFollowTheirObjectsAndPush)
     const float held = paddle.position().y;
     steps(5);
     EXPECT_FLOAT_EQ(paddle.position().y, held);
+}
+
+TEST_F(BodySync, StaticCollidersFollowAChangeAnywhereAboveThem)
+{
+    struct Case {
+        const char* name;
+        std::function<void(eng::Object& top, eng::Object& middle, eng::Object& elsewhere)> change;
+    };
+    const Case cases[] = {
+        {"top moved", [](eng::Object& top, eng::Object&, eng::Object&) { top.setLocalPosition(Vec3(1, 2, 3)); }},
+        {"top turned", [](eng::Object& top, eng::Object&, eng::Object&) { top.setLocalEulerAngles(Vec3(0, 90, 0)); }},
+        {"top scaled", [](eng::Object& top, eng::Object&, eng::Object&) { top.setLocalScale(Vec3(2.0f)); }},
+        {"middle turned", [](eng::Object&, eng::Object& middle, eng::Object&) { middle.setLocalEulerAngles(Vec3(30, 0, 0)); }},
+        {"middle moved under another parent",
+            [](eng::Object&, eng::Object& middle, eng::Object& elsewhere) { middle.setParent(&elsewhere, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Object& top = make(std::string("Top ") + c.name, Vec3(0, 3, 0));
+        eng::Object& elsewhere = make(std::string("Elsewhere ") + c.name, Vec3(5, 5, 5));
+        eng::Object& middle = make("Middle", Vec3(0));
+        middle.setParent(&top, false);
+        middle.setLocalPosition(Vec3(0, 0, 2));
+        eng::Object& wall = make("Wall", Vec3(0));
+        wall.setParent(&middle, false);
+        wall.setLocalPosition(Vec3(1, 0, 0));
+        auto& box = wall.addComponent<eng::BoxCollider>();
+        steps(2);
+        c.change(top, middle, elsewhere);
+        steps(1);
+        const eng::Vec3 expected = wall.position();
+        const eng::Vec3 actual = world().position(box.body());
+        EXPECT_NEAR(glm::length(actual - expected), 0.0f, 1e-5f) << expected.x << "," << expected.y << "," << expected.z;
+        EXPECT_NEAR(std::abs(glm::dot(world().rotation(box.body()), wall.rotation())), 1.0f, 1e-5f);
+    }
 }
 
 TEST_F(BodySync, SettingsWrittenInCodeReachTheBody)
