@@ -4,6 +4,7 @@
 #include "engine/scene/FieldTraits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -89,26 +90,28 @@ enum class Key : unsigned char {
     none, other, name, objects, templateName, tag, layer, active, position, rotation, quaternion, scale, components, children
 };
 
-Key keyOf(const std::string& k)
-{
-    static const std::pair<const char*, Key> keys[] = {
-        {"name", Key::name}, {"objects", Key::objects}, {"template", Key::templateName}, {"tag", Key::tag},
-        {"layer", Key::layer}, {"active", Key::active}, {"position", Key::position}, {"rotation", Key::rotation},
-        {"quaternion", Key::quaternion}, {"scale", Key::scale}, {"components", Key::components}, {"children", Key::children},
-    };
-    for (const auto& [text, key] : keys) {
-        if (k == text) {
-            return key;
-        }
-    }
-    return Key::other;
-}
-
 const char* textOf(Key key)
 {
     static const char* const texts[] = {"", "", "name", "objects", "template", "tag", "layer", "active",
                                         "position", "rotation", "quaternion", "scale", "components", "children"};
     return texts[static_cast<size_t>(key)];
+}
+
+Key keyOf(const std::string& k)
+{
+    // Keys told apart by their length and first letter, then checked whole.
+    Key key = Key::other;
+    switch (k.size()) {
+    case 3: key = Key::tag; break;
+    case 4: key = Key::name; break;
+    case 5: key = k[0] == 'l' ? Key::layer : Key::scale; break;
+    case 6: key = Key::active; break;
+    case 7: key = Key::objects; break;
+    case 8: key = k[0] == 't' ? Key::templateName : k[0] == 'p' ? Key::position : k[0] == 'r' ? Key::rotation : Key::children; break;
+    case 10: key = k[0] == 'q' ? Key::quaternion : Key::components; break;
+    default: return Key::other;
+    }
+    return k == textOf(key) ? key : Key::other;
 }
 
 // Builds a scene's description (or a template's object) straight from the parser's events,
@@ -291,8 +294,10 @@ private:
                 path += '/';
                 path += textOf(f.key);
             } else if (f.kind == Kind::objectList || f.kind == Kind::componentList) {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, f.index).ptr;
                 path += '/';
-                path += std::to_string(f.index);
+                path.append(digits, end);
             }
         }
         return path;
