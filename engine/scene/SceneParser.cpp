@@ -333,6 +333,8 @@ private:
             frames_.emplace_back(Kind::component);
             component_ = ComponentText{};
         } else if (!isObject && kind == Kind::scene && key == Key::objects) {
+            // A list given twice counts once, the last one, as everywhere in JSON.
+            scene_.roots.clear();
             frames_.emplace_back(Kind::objectList);
         } else if (!isObject && kind == Kind::object && key == Key::children) {
             entries_.back().desc.children.clear();
