@@ -466,9 +466,8 @@ private:
     void endObject()
     {
         Entry& e = entries_.back();
-        ObjectDesc desc;
+        ObjectDesc desc = e.base ? std::move(*e.base) : std::move(e.desc);
         if (e.base) {
-            desc = std::move(*e.base);
             if (e.name) desc.name = std::move(e.desc.name);
             if (e.tag) desc.tag = std::move(e.desc.tag);
             if (e.layer) desc.layer = e.desc.layer;
@@ -481,8 +480,6 @@ private:
             }
             desc.children.reserve(desc.children.size() + e.desc.children.size());
             std::move(e.desc.children.begin(), e.desc.children.end(), std::back_inserter(desc.children));
-        } else {
-            desc = std::move(e.desc);
         }
         // A rotation in Euler angles wins over a quaternion given too.
         if (e.euler) {
