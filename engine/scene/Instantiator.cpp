@@ -36,7 +36,7 @@ public:
             found = scene_.findByPath("/" + path);
         }
         if (!found) {
-            engine_.log().error(where + ": no object at '" + path + "'; the reference stays empty");
+            engine_.log().error(where() + ": no object at '" + path + "'; the reference stays empty");
         }
         return found;
     }
@@ -50,15 +50,24 @@ public:
         return p;
     }
 
-    void fail(const std::string& message) override { errors_.push_back(where + ": " + message); }
+    void fail(const std::string& message) override { errors_.push_back(where() + ": " + message); }
 
-    std::string where;
+    // The field being read: its component's place in the file and its name.
+    void readingField(const std::string& component, const std::string& field)
+    {
+        component_ = &component;
+        field_ = &field;
+    }
 
 private:
     Engine& engine_;
     Scene& scene_;
     Object* templateRoot_;
     std::vector<std::string>& errors_;
+    const std::string* component_ = nullptr;
+    const std::string* field_ = nullptr;
+
+    std::string where() const { return *component_ + "/" + *field_; }
 };
 
 void flatten(const ObjectDesc& desc, int parent, int templateRoot, std::vector<const ObjectDesc*>& out,
@@ -154,7 +163,7 @@ void Instantiator::loadFields()
                     errors_.push_back(cd.where + "/" + it.key() + ": no such field");
                     continue;
                 }
-                ctx.where = cd.where + "/" + it.key();
+                ctx.readingField(cd.where, it.key());
                 field->load(*component, it.value(), ctx);
             }
         }

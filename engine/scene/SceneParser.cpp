@@ -4,22 +4,21 @@
 #include "engine/scene/FieldTraits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace eng {
 
 namespace {
 
 using nlohmann::json;
-
-struct ParseError {
-    std::string message;
-};
 
 // Line and column (from 1) of a byte offset in a text.
 std::string lineColumn(const std::string& text, size_t offset)
@@ -76,169 +75,90 @@ std::optional<std::string> scanText(const std::string& text)
     return std::nullopt;
 }
 
-// Parses JSON text; the message names the line and column of what is wrong.
-std::optional<json> parseJson(const std::string& text, std::string& error)
-{
-    if (auto problem = scanText(text)) {
-        error = *problem;
-        return std::nullopt;
-    }
-    try {
-        return json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        error = lineColumn(text, e.byte) + ": malformed JSON (" + e.what() + ")";
-    } catch (const json::exception& e) {
-        error = std::string("malformed JSON (") + e.what() + ")";
-    }
-    return std::nullopt;
-}
-
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
 using TemplateCache = std::map<std::string, ObjectDesc>;
 
+// The first error of one file's text. `malformed` when the JSON itself is bad: its message then
+// names the line and column but not the file.
+struct ReadError {
+    std::string message;
+    bool malformed = false;
+};
+
+// The keys of scene files and object entries.
+enum class Key : unsigned char {
+    none, other, name, objects, templateName, tag, layer, active, position, rotation, quaternion, scale, components, children
+};
+
+const char* textOf(Key key)
+{
+    static const char* const texts[] = {"", "", "name", "objects", "template", "tag", "layer", "active",
+                                        "position", "rotation", "quaternion", "scale", "components", "children"};
+    return texts[static_cast<size_t>(key)];
+}
+
+Key keyOf(const std::string& k)
+{
+    // Keys told apart by their length and first letter, then checked whole.
+    Key key = Key::other;
+    switch (k.size()) {
+    case 3: key = Key::tag; break;
+    case 4: key = Key::name; break;
+    case 5: key = k[0] == 'l' ? Key::layer : Key::scale; break;
+    case 6: key = Key::active; break;
+    case 7: key = Key::objects; break;
+    case 8: key = k[0] == 't' ? Key::templateName : k[0] == 'p' ? Key::position : k[0] == 'r' ? Key::rotation : Key::children; break;
+    case 10: key = k[0] == 'q' ? Key::quaternion : Key::components; break;
+    default: return Key::other;
+    }
+    return k == textOf(key) ? key : Key::other;
+}
+
+// Builds a scene's description (or a template's object) straight from the parser's events,
+// with no JSON document in between. After the first error the rest of the text is still
+// parsed, so that malformed JSON anywhere in the file is what gets reported.
 class Reader {
 public:
-    Reader(std::string file, std::filesystem::path templatesDir, TemplateCache& templates)
-        : file_(std::move(file)), templatesDir_(std::move(templatesDir)), templates_(templates)
+    enum class Document { scene, templateObject };
+
+    Reader(Document document, std::string file, const std::filesystem::path& templatesDir, TemplateCache& templates,
+           int depth)
+        : document_(document), file_(std::move(file)), filePrefix_(file_ + ": "), templatesDir_(templatesDir),
+          templates_(templates), depth_(depth)
     {
+        frames_.emplace_back(Kind::document);
     }
 
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const
+    // Reads the whole text; nullopt when it is a scene or template, else its first error.
+    std::optional<ReadError> read(const std::string& text)
     {
-        throw ParseError{file_ + ": " + (where.empty() ? "/" : where) + ": " + what};
+        text_ = &text;
+        const bool parsed = json::sax_parse(text, this, json::input_format_t::json, true, true);
+        if (parsed && !error_) {
+            return std::nullopt;
+        }
+        // What the parser would not survive or would bend comes first, then malformed JSON.
+        if (auto problem = scanText(text)) {
+            return ReadError{*problem, true};
+        }
+        if (syntaxError_) {
+            return ReadError{*syntaxError_, true};
+        }
+        if (error_) {
+            return ReadError{*error_, false};
+        }
+        return ReadError{"nested deeper than " + std::to_string(maxNesting) + " levels", true};
     }
 
-    template <class Where>
-    Vec3 readVec3(const json& j, const Where& where) const
-    {
-        Vec3 v;
-        if (!j.is_array() || j.size() != 3 || !jsonFloat(j[0], v.x) || !jsonFloat(j[1], v.y) || !jsonFloat(j[2], v.z)) {
-            fail(std::string(where), "expected three numbers [x, y, z], each within a float's range");
-        }
-        return v;
-    }
+    SceneDesc& scene() { return scene_; }
+    const std::optional<std::string>& error() const { return error_; }
 
-    void readComponent(const json& j, const std::string& where, std::vector<ComponentDesc>& out) const
-    {
-        if (!j.is_object()) {
-            fail(where, "a component must be an object with a \"type\"");
-        }
-        auto typeIt = j.find("type");
-        if (typeIt == j.end() || !typeIt->is_string()) {
-            fail(where, "a component needs a \"type\" name");
-        }
-        const std::string typeName = typeIt->get<std::string>();
-        const ComponentType* type = TypeRegistry::get().find(typeName);
-        if (!type) {
-            fail(where + "/type", "unknown component type '" + typeName + "'");
-        }
-        json fields = json::object();
-        std::optional<bool> enabled;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "type") {
-                continue;
-            }
-            if (it.key() == "enabled") {
-                if (!it->is_boolean()) {
-                    fail(where + "/enabled", "expected true or false");
-                }
-                enabled = it->get<bool>();
-                continue;
-            }
-            const FieldInfo* field = type->field(it.key());
-            if (!field) {
-                fail(where + "/" + it.key(), "component " + typeName + " has no field '" + it.key() + "'");
-            }
-            if (!field->sceneSettable) {
-                fail(where + "/" + it.key(), "field '" + it.key() + "' of " + typeName + " is private state, not set by scenes");
-            }
-            fields[it.key()] = it.value();
-        }
-        for (ComponentDesc& existing : out) {
-            if (existing.type == type) {
-                existing.fields.update(fields);
-                if (enabled) {
-                    existing.enabled = *enabled;
-                }
-                existing.where = file_ + ": " + where;
-                return;
-            }
-        }
-        out.push_back({type, std::move(fields), enabled.value_or(true), file_ + ": " + where});
-    }
-
-    ObjectDesc readObject(const json& j, const std::string& where, int depth) const
-    {
-        if (!j.is_object()) {
-            fail(where, "an object entry must be a JSON object");
-        }
-        if (depth > 64) {
-            fail(where, "objects nested too deeply (a template that includes itself?)");
-        }
-        ObjectDesc desc;
-        if (auto t = j.find("template"); t != j.end()) {
-            if (!t->is_string()) {
-                fail(where + "/template", "expected a template name");
-            }
-            desc = loadTemplate(t->get<std::string>(), where + "/template", depth);
-        }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
-            const json& v = it.value();
-            // The place of this key, made only for an error: most objects have none.
-            struct Place {
-                const std::string& where;
-                const std::string& key;
-                operator std::string() const { return where + "/" + key; }
-            } const at{where, key};
-            if (key == "template") {
-                continue;
-            } else if (key == "name") {
-                if (!v.is_string()) fail(at, "expected text");
-                desc.name = v.get<std::string>();
-            } else if (key == "tag") {
-                if (!v.is_string()) fail(at, "expected text");
-                desc.tag = v.get<std::string>();
-            } else if (key == "layer") {
-                int layer = -1;
-                if (!jsonInt(v, layer) || layer < 0 || layer > 31) fail(at, "expected a layer from 0 to 31");
-                desc.layer = layer;
-            } else if (key == "active") {
-                if (!v.is_boolean()) fail(at, "expected true or false");
-                desc.active = v.get<bool>();
-            } else if (key == "position") {
-                desc.position = readVec3(v, at);
-            } else if (key == "rotation") {
-                desc.rotation = quatFromEuler(readVec3(v, at));
-            } else if (key == "quaternion") {
-                if (!jsonQuaternion(v, desc.rotation)) fail(at, "expected four finite numbers [x, y, z, w], not all 0");
-            } else if (key == "scale") {
-                desc.scale = readVec3(v, at);
-            } else if (key == "components") {
-                if (!v.is_array()) fail(at, "expected an array of components");
-                for (size_t k = 0; k < v.size(); ++k) {
-                    readComponent(v[k], std::string(at) + "/" + std::to_string(k), desc.components);
-                }
-            } else if (key == "children") {
-                if (!v.is_array()) fail(at, "expected an array of objects");
-                desc.children.reserve(desc.children.size() + v.size());
-                for (size_t k = 0; k < v.size(); ++k) {
-                    desc.children.push_back(readObject(v[k], std::string(at) + "/" + std::to_string(k), depth + 1));
-                }
-            } else {
-                fail(at, "unknown object key '" + key + "'");
-            }
-        }
-        if (desc.name.empty()) {
-            fail(where, "an object needs a \"name\"");
-        }
-        return desc;
-    }
-
-    ObjectDesc loadTemplate(const std::string& name, const std::string& where, int depth) const
+    // The template of that name, read once per parse; nullopt after an error.
+    std::optional<ObjectDesc> loadTemplate(const std::string& name, const std::string& where, int depth)
     {
         if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name[0] == '.') {
             fail(where, "bad template name '" + name + "'");
+            return std::nullopt;
         }
         if (auto cached = templates_.find(name); cached != templates_.end()) {
             return cached->second;
@@ -247,23 +167,508 @@ public:
         auto text = readTextFile(path);
         if (!text) {
             fail(where, "template '" + name + "' not found (" + path.string() + ")");
+            return std::nullopt;
         }
-        std::string error;
-        const std::optional<json> j = parseJson(*text, error);
-        if (!j) {
-            fail(where, "template file " + path.string() + ": " + error);
+        Reader inner(Document::templateObject, path.string(), templatesDir_, templates_, depth + 1);
+        if (auto error = inner.read(*text)) {
+            if (error->malformed) {
+                fail(where, "template file " + path.string() + ": " + error->message);
+            } else {
+                failWith(std::move(error->message));
+            }
+            return std::nullopt;
         }
-        Reader inner(path.string(), templatesDir_, templates_);
-        ObjectDesc desc = inner.readObject(*j, "", depth + 1);
-        desc.templateRoot = true;
-        templates_[name] = desc;
-        return desc;
+        inner.object_.templateRoot = true;
+        return templates_[name] = std::move(inner.object_);
+    }
+
+    // The parser's events.
+    bool null() { return value(json(nullptr)); }
+    bool boolean(bool b) { return value(json(b)); }
+    bool number_integer(json::number_integer_t n) { return value(json(n)); }
+    bool number_unsigned(json::number_unsigned_t n) { return value(json(n)); }
+    bool number_float(json::number_float_t n, const std::string&) { return value(json(n)); }
+    bool string(std::string& s) { return value(json(std::move(s))); }
+    bool binary(json::binary_t&) { return value(json()); }
+
+    bool start_object(size_t) { return start(true); }
+    bool start_array(size_t) { return start(false); }
+
+    bool key(std::string& k)
+    {
+        if (error_) {
+            return true;
+        }
+        Frame& top = frames_.back();
+        switch (top.kind) {
+        case Kind::capture:
+            valueKey_ = k;
+            break;
+        case Kind::component:
+            fieldKey_ = k;
+            break;
+        case Kind::vector:
+            break;
+        case Kind::scene:
+            top.key = keyOf(k);
+            if (top.key != Key::name && top.key != Key::objects) {
+                failAtKey(k, "unknown scene key '" + k + "'");
+            }
+            break;
+        case Kind::object:
+            top.key = keyOf(k);
+            if (top.key == Key::other || top.key == Key::objects) {
+                failAtKey(k, "unknown object key '" + k + "'");
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    bool end_object() { return end(); }
+    bool end_array() { return end(); }
+
+    bool parse_error(size_t byte, const std::string&, const nlohmann::detail::exception& e)
+    {
+        if (dynamic_cast<const json::parse_error*>(&e)) {
+            syntaxError_ = lineColumn(*text_, byte) + ": malformed JSON (" + e.what() + ")";
+        } else {
+            syntaxError_ = std::string("malformed JSON (") + e.what() + ")";
+        }
+        return false;
     }
 
 private:
+    // What an open array or object of the text is: `capture` collects any value whole, `vector`
+    // the numbers of a position, rotation or scale.
+    enum class Kind { document, scene, objectList, object, componentList, component, vector, capture };
+
+    // `key` is the current key of a scene or object, `index` the entries an array has had.
+    struct Frame {
+        explicit Frame(Kind k) : kind(k) {}
+        Kind kind;
+        Key key = Key::none;
+        size_t index = 0;
+    };
+
+    // An object entry being read: its own keys in `desc`, the template it copies in `base`.
+    struct Entry {
+        ObjectDesc desc;
+        std::optional<ObjectDesc> base;
+        int depth = 0;
+        bool name = false, tag = false, layer = false, active = false, position = false, scale = false;
+        std::optional<Quat> euler;
+        std::optional<Quat> quaternion;
+        std::vector<bool> enabledGiven; // per component of desc: did the file set "enabled"
+    };
+
+    void fail(const std::string& where, const std::string& what)
+    {
+        failWith(filePrefix_ + (where.empty() ? "/" : where) + ": " + what);
+    }
+
+    void failAtKey(const std::string& k, const std::string& what)
+    {
+        std::string where = here(frames_.size() - 1);
+        fail(where + "/" + k, what);
+    }
+
+    void failWith(std::string message)
+    {
+        if (!error_) {
+            error_ = std::move(message);
+        }
+    }
+
+    // The JSON path of the first `count` frames (their keys and entry numbers), after `prefix`.
+    std::string here(size_t count, const std::string& prefix = std::string()) const
+    {
+        std::string path;
+        path.reserve(prefix.size() + 64);
+        path += prefix;
+        for (size_t i = 0; i < count; ++i) {
+            const Frame& f = frames_[i];
+            if (f.kind == Kind::scene || f.kind == Kind::object) {
+                path += '/';
+                path += textOf(f.key);
+            } else if (f.kind == Kind::objectList || f.kind == Kind::componentList) {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, f.index).ptr;
+                path += '/';
+                path.append(digits, end);
+            }
+        }
+        return path;
+    }
+
+    std::string here() const { return here(frames_.size()); }
+
+    bool start(bool isObject)
+    {
+        if (++nesting_ > maxNesting) {
+            return false;
+        }
+        if (error_) {
+            return true;
+        }
+        Frame& top = frames_.back();
+        const Kind kind = top.kind;
+        const Key key = top.key;
+        if (kind == Kind::capture) {
+            open_.push_back(&slot(isObject ? json::object() : json::array()));
+        } else if (kind == Kind::vector) {
+            vector_.bad = true;
+            ++vector_.inner;
+        } else if (isObject && kind == Kind::document) {
+            if (document_ == Document::scene) {
+                frames_.emplace_back(Kind::scene);
+            } else {
+                startObject(depth_);
+            }
+        } else if (isObject && kind == Kind::objectList) {
+            startObject(entries_.empty() ? 0 : entries_.back().depth + 1);
+        } else if (isObject && kind == Kind::componentList) {
+            frames_.emplace_back(Kind::component);
+            component_ = ComponentText{};
+        } else if (!isObject && kind == Kind::scene && key == Key::objects) {
+            // A list given twice counts once, the last one, as everywhere in JSON.
+            scene_.roots.clear();
+            frames_.emplace_back(Kind::objectList);
+        } else if (!isObject && kind == Kind::object && key == Key::children) {
+            entries_.back().desc.children.clear();
+            frames_.emplace_back(Kind::objectList);
+        } else if (!isObject && kind == Kind::object && key == Key::components) {
+            entries_.back().desc.components.clear();
+            entries_.back().enabledGiven.clear();
+            frames_.emplace_back(Kind::componentList);
+        } else if (!isObject && kind == Kind::object && (key == Key::position || key == Key::rotation || key == Key::scale)) {
+            frames_.emplace_back(Kind::vector);
+            vector_ = VectorText{};
+        } else {
+            frames_.emplace_back(Kind::capture);
+            captured_ = isObject ? json::object() : json::array();
+            open_.assign(1, &captured_);
+        }
+        return true;
+    }
+
+    bool end()
+    {
+        --nesting_;
+        if (error_) {
+            return true;
+        }
+        switch (frames_.back().kind) {
+        case Kind::capture:
+            open_.pop_back();
+            if (open_.empty()) {
+                frames_.pop_back();
+                return value(std::move(captured_));
+            }
+            break;
+        case Kind::vector:
+            if (vector_.inner > 0) {
+                --vector_.inner;
+            } else {
+                frames_.pop_back();
+                vectorValue(entries_.back(), frames_.back().key);
+            }
+            break;
+        case Kind::component:
+            frames_.pop_back();
+            readComponent(entries_.back());
+            ++frames_.back().index;
+            break;
+        case Kind::object:
+            endObject();
+            break;
+        default:
+            frames_.pop_back();
+            break;
+        }
+        return true;
+    }
+
+    // A whole value has been read where the top frame expects one.
+    bool value(json&& v)
+    {
+        if (error_) {
+            return true;
+        }
+        Frame& top = frames_.back();
+        switch (top.kind) {
+        case Kind::capture:
+            slot(std::move(v));
+            break;
+        case Kind::vector:
+            if (vector_.inner == 0) {
+                vector_.bad = vector_.bad || vector_.count >= 3 || !jsonFloat(v, vector_.values[vector_.count]);
+                ++vector_.count;
+            }
+            break;
+        case Kind::component:
+            if (fieldKey_ == "type") {
+                component_.type = std::move(v);
+            } else {
+                component_.fields[fieldKey_] = std::move(v);
+            }
+            break;
+        case Kind::document:
+            fail("", document_ == Document::scene ? "a scene file must be a JSON object with \"name\" and \"objects\""
+                                                  : "an object entry must be a JSON object");
+            break;
+        case Kind::scene:
+            if (top.key == Key::name && v.is_string()) {
+                scene_.name = std::move(v.get_ref<std::string&>());
+            } else {
+                fail(here(), top.key == Key::name ? "expected text" : "expected an array of objects");
+            }
+            break;
+        case Kind::objectList:
+            fail(here(), "an object entry must be a JSON object");
+            break;
+        case Kind::componentList:
+            fail(here(), "a component must be an object with a \"type\"");
+            break;
+        case Kind::object:
+            objectValue(entries_.back(), top.key, std::move(v));
+            break;
+        }
+        return true;
+    }
+
+    // Where a captured value goes: the end of the open array or the current key of the open object.
+    json& slot(json&& v)
+    {
+        json& container = *open_.back();
+        if (container.is_array()) {
+            container.push_back(std::move(v));
+            return container.back();
+        }
+        json& target = container[valueKey_];
+        target = std::move(v);
+        return target;
+    }
+
+    void startObject(int depth)
+    {
+        const std::string where = depth > 64 ? here() : std::string();
+        frames_.emplace_back(Kind::object);
+        entries_.emplace_back();
+        entries_.back().depth = depth;
+        if (depth > 64) {
+            fail(where, "objects nested too deeply (a template that includes itself?)");
+        }
+    }
+
+    void endObject()
+    {
+        Entry& e = entries_.back();
+        ObjectDesc desc = e.base ? std::move(*e.base) : std::move(e.desc);
+        if (e.base) {
+            if (e.name) desc.name = std::move(e.desc.name);
+            if (e.tag) desc.tag = std::move(e.desc.tag);
+            if (e.layer) desc.layer = e.desc.layer;
+            if (e.active) desc.active = e.desc.active;
+            if (e.position) desc.position = e.desc.position;
+            if (e.scale) desc.scale = e.desc.scale;
+            for (size_t k = 0; k < e.desc.components.size(); ++k) {
+                ComponentDesc& c = e.desc.components[k];
+                merge(desc.components, std::move(c), e.enabledGiven[k] ? std::optional<bool>(c.enabled) : std::nullopt);
+            }
+            desc.children.reserve(desc.children.size() + e.desc.children.size());
+            std::move(e.desc.children.begin(), e.desc.children.end(), std::back_inserter(desc.children));
+        }
+        // A rotation in Euler angles wins over a quaternion given too.
+        if (e.euler) {
+            desc.rotation = *e.euler;
+        } else if (e.quaternion) {
+            desc.rotation = *e.quaternion;
+        }
+        entries_.pop_back();
+        frames_.pop_back();
+        if (desc.name.empty()) {
+            return fail(here(), "an object needs a \"name\"");
+        }
+        Frame& top = frames_.back();
+        if (top.kind == Kind::document) {
+            object_ = std::move(desc);
+            return;
+        }
+        ++top.index;
+        if (entries_.empty()) {
+            scene_.roots.push_back(std::move(desc));
+        } else {
+            entries_.back().desc.children.push_back(std::move(desc));
+        }
+    }
+
+    void vectorValue(Entry& e, Key key)
+    {
+        if (vector_.bad || vector_.count != 3) {
+            return fail(here(), "expected three numbers [x, y, z], each within a float's range");
+        }
+        const Vec3 v(vector_.values[0], vector_.values[1], vector_.values[2]);
+        if (key == Key::position) {
+            e.desc.position = v;
+            e.position = true;
+        } else if (key == Key::scale) {
+            e.desc.scale = v;
+            e.scale = true;
+        } else {
+            e.euler = quatFromEuler(v);
+        }
+    }
+
+    void objectValue(Entry& e, Key key, json&& v)
+    {
+        switch (key) {
+        case Key::templateName:
+            if (!v.is_string()) {
+                return fail(here(), "expected a template name");
+            }
+            e.base = loadTemplate(v.get_ref<const std::string&>(), here(), e.depth);
+            break;
+        case Key::name:
+        case Key::tag:
+            if (!v.is_string()) {
+                return fail(here(), "expected text");
+            }
+            (key == Key::name ? e.desc.name : e.desc.tag) = std::move(v.get_ref<std::string&>());
+            (key == Key::name ? e.name : e.tag) = true;
+            break;
+        case Key::layer: {
+            int layer = -1;
+            if (!jsonInt(v, layer) || layer < 0 || layer > 31) {
+                return fail(here(), "expected a layer from 0 to 31");
+            }
+            e.desc.layer = layer;
+            e.layer = true;
+            break;
+        }
+        case Key::active:
+            if (!v.is_boolean()) {
+                return fail(here(), "expected true or false");
+            }
+            e.desc.active = v.get<bool>();
+            e.active = true;
+            break;
+        case Key::quaternion: {
+            Quat q;
+            if (!jsonQuaternion(v, q)) {
+                return fail(here(), "expected four finite numbers [x, y, z, w], not all 0");
+            }
+            e.quaternion = q;
+            break;
+        }
+        case Key::components:
+            return fail(here(), "expected an array of components");
+        case Key::children:
+            return fail(here(), "expected an array of objects");
+        default:
+            return fail(here(), "expected three numbers [x, y, z], each within a float's range");
+        }
+    }
+
+    // Adds a component to a list, or merges its fields into the one of the same type there; its index.
+    static size_t merge(std::vector<ComponentDesc>& out, ComponentDesc&& c, std::optional<bool> enabled)
+    {
+        for (size_t k = 0; k < out.size(); ++k) {
+            ComponentDesc& existing = out[k];
+            if (existing.type == c.type) {
+                existing.fields.update(c.fields);
+                if (enabled) {
+                    existing.enabled = *enabled;
+                }
+                existing.where = std::move(c.where);
+                return k;
+            }
+        }
+        c.enabled = enabled.value_or(true);
+        out.push_back(std::move(c));
+        return out.size() - 1;
+    }
+
+    void readComponent(Entry& e)
+    {
+        std::string place = here(frames_.size(), filePrefix_);
+        const auto where = [&] { return place.substr(filePrefix_.size()); };
+        if (!component_.type.is_string()) {
+            return fail(where(), "a component needs a \"type\" name");
+        }
+        const std::string& typeName = component_.type.get_ref<const std::string&>();
+        if (!lastType_ || lastType_->name != typeName) {
+            lastType_ = TypeRegistry::get().find(typeName);
+        }
+        const ComponentType* type = lastType_;
+        if (!type) {
+            return fail(where() + "/type", "unknown component type '" + typeName + "'");
+        }
+        std::optional<bool> enabled;
+        json& fields = component_.fields;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.key() == "enabled") {
+                if (!it->is_boolean()) {
+                    return fail(where() + "/enabled", "expected true or false");
+                }
+                enabled = it->get<bool>();
+                continue;
+            }
+            const FieldInfo* field = type->field(it.key());
+            if (!field) {
+                return fail(where() + "/" + it.key(), "component " + typeName + " has no field '" + it.key() + "'");
+            }
+            if (!field->sceneSettable) {
+                return fail(where() + "/" + it.key(), "field '" + it.key() + "' of " + typeName + " is private state, not set by scenes");
+            }
+        }
+        if (enabled) {
+            fields.erase("enabled");
+        }
+        const size_t k = merge(e.desc.components, ComponentDesc{type, std::move(fields), true, std::move(place)}, enabled);
+        e.enabledGiven.resize(e.desc.components.size());
+        e.enabledGiven[k] = e.enabledGiven[k] || enabled.has_value();
+    }
+
+    // The numbers of a vector being read.
+    struct VectorText {
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        size_t count = 0;
+        bool bad = false;
+        int inner = 0; // arrays and objects open inside it
+    };
+
+    // The keys of a component being read: its "type" and the rest.
+    struct ComponentText {
+        json type;
+        json fields = json::object();
+    };
+
+    Document document_;
     std::string file_;
-    std::filesystem::path templatesDir_;
+    std::string filePrefix_; // "file: ", the start of every place
+    const std::filesystem::path& templatesDir_;
     TemplateCache& templates_;
+    int depth_;
+    const std::string* text_ = nullptr;
+    std::vector<Frame> frames_;
+    std::vector<Entry> entries_;
+    VectorText vector_;
+    ComponentText component_;
+    const ComponentType* lastType_ = nullptr; // components in a row are mostly of one type
+    // A value being captured whole and its open arrays and objects.
+    json captured_;
+    std::vector<json*> open_;
+    // The current key inside a captured object, and inside a component.
+    std::string valueKey_;
+    std::string fieldKey_;
+    int nesting_ = 0;
+    std::optional<std::string> error_;
+    std::optional<std::string> syntaxError_;
+    SceneDesc scene_;
+    ObjectDesc object_;
 };
 
 } // namespace
@@ -291,38 +696,15 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path, size_
 Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir)
 {
     Parsed<SceneDesc> result;
-    std::string error;
-    const std::optional<json> parsed = parseJson(text, error);
-    if (!parsed) {
-        result.error = file + ": " + error;
-        return result;
-    }
-    const json& j = *parsed;
     try {
         TemplateCache templates;
-        Reader reader(file, templatesDir, templates);
-        if (!j.is_object()) {
-            reader.fail("", "a scene file must be a JSON object with \"name\" and \"objects\"");
+        Reader reader(Reader::Document::scene, file, templatesDir, templates, 0);
+        if (auto error = reader.read(text)) {
+            result.error = error->malformed ? file + ": " + error->message : error->message;
+            return result;
         }
-        SceneDesc scene;
-        scene.file = file;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "name") {
-                if (!it->is_string()) reader.fail("/name", "expected text");
-                scene.name = it->get<std::string>();
-            } else if (it.key() == "objects") {
-                if (!it->is_array()) reader.fail("/objects", "expected an array of objects");
-                scene.roots.reserve(it->size());
-                for (size_t k = 0; k < it->size(); ++k) {
-                    scene.roots.push_back(reader.readObject((*it)[k], "/objects/" + std::to_string(k), 0));
-                }
-            } else {
-                reader.fail("/" + it.key(), "unknown scene key '" + it.key() + "'");
-            }
-        }
-        result.value = std::move(scene);
-    } catch (const ParseError& e) {
-        result.error = e.message;
+        reader.scene().file = file;
+        result.value = std::move(reader.scene());
     } catch (const std::exception& e) {
         result.error = file + ": " + e.what();
     }
@@ -334,10 +716,12 @@ Parsed<ObjectDesc> parseTemplate(const std::string& name, const std::filesystem:
     Parsed<ObjectDesc> result;
     try {
         TemplateCache templates;
-        Reader reader("template " + name, templatesDir, templates);
-        result.value = reader.loadTemplate(name, "", 0);
-    } catch (const ParseError& e) {
-        result.error = e.message;
+        Reader reader(Reader::Document::templateObject, "template " + name, templatesDir, templates, 0);
+        if (std::optional<ObjectDesc> desc = reader.loadTemplate(name, "", 0)) {
+            result.value = std::move(*desc);
+        } else {
+            result.error = reader.error().value_or("template " + name + ": cannot be read");
+        }
     } catch (const std::exception& e) {
         result.error = "template " + name + ": " + e.what();
     }

@@ -1,0 +1,171 @@
+#include "engine/TestComponents.h"
+#include "engine/scene/SceneDesc.h"
+#include "engine/scene/TypeRegistry.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+using testing_support::TempDir;
+
+class SceneReader : public ::testing::Test {
+protected:
+    SceneReader()
+    {
+        testing_support::registerTestComponents();
+        dir_.write("templates/Box.json", R"({"name": "Box", "tag": "box", "layer": 2, "position": [1, 2, 3],
+            "components": [{"type": "Recorder", "label": "box", "number": 3, "enabled": false}],
+            "children": [{"name": "Lid"}]})");
+    }
+
+    eng::Parsed<eng::SceneDesc> parse(const std::string& objects, const std::string& file = "s.json") const
+    {
+        return eng::parseScene(R"({"name": "S", "objects": [)" + objects + "]}", file, dir_.path() / "templates");
+    }
+
+    // The error of parsing the objects, which must fail.
+    std::string error(const std::string& objects) const
+    {
+        const eng::Parsed<eng::SceneDesc> parsed = parse(objects);
+        EXPECT_FALSE(parsed) << objects;
+        return parsed.error;
+    }
+
+    TempDir dir_;
+};
+
+std::string bigScene(int objects, int broken, const std::string& brokenKeys)
+{
+    std::string text;
+    for (int i = 0; i < objects; ++i) {
+        text += std::string(i ? ",\n" : "") + R"({"name": "O)" + std::to_string(i) + R"(", "position": [1, 2, 3], )"
+                + R"("components": [{"type": "Recorder", "number": )" + std::to_string(i) + "}]"
+                + (i == broken ? ", " + brokenKeys : "") + "}";
+    }
+    return text;
+}
+
+TEST_F(SceneReader, ACopyOfATemplateIsTheSameWhereverItsKeysStand)
+{
+    struct Copy {
+        const char* text;
+        const char* componentAt;
+    };
+    const Copy copies[] = {
+        {R"({"template": "Box", "name": "B", "position": [0, 0, 5],
+            "components": [{"type": "Recorder", "number": 9}], "children": [{"name": "Extra"}]})",
+            "s.json: /objects/0/components/0"},
+        {R"({"children": [{"name": "Extra"}], "components": [{"type": "Recorder", "number": 9}],
+            "position": [0, 0, 5], "name": "B", "template": "Box"})",
+            "s.json: /objects/0/components/0"},
+        {R"({"name": "B", "components": [{"type": "Recorder", "number": 1}, {"type": "Recorder", "number": 9}],
+            "template": "Box", "children": [{"name": "Extra"}], "position": [0, 0, 5]})",
+            "s.json: /objects/0/components/1"},
+    };
+    for (const Copy& copy : copies) {
+        SCOPED_TRACE(copy.text);
+        const eng::Parsed<eng::SceneDesc> parsed = parse(copy.text);
+        ASSERT_TRUE(parsed) << parsed.error;
+        ASSERT_EQ(parsed.value->roots.size(), 1u);
+        const eng::ObjectDesc& b = parsed.value->roots[0];
+        EXPECT_EQ(b.name, "B");
+        EXPECT_EQ(b.tag, "box");
+        EXPECT_EQ(b.layer, 2);
+        EXPECT_EQ(b.position, eng::Vec3(0, 0, 5));
+        EXPECT_TRUE(b.templateRoot);
+        ASSERT_EQ(b.components.size(), 1u);
+        EXPECT_EQ(b.components[0].fields, json({{"label", "box"}, {"number", 9}}));
+        EXPECT_FALSE(b.components[0].enabled) << "the copy leaves the template's switch as it is";
+        EXPECT_EQ(b.components[0].where, copy.componentAt);
+        ASSERT_EQ(b.children.size(), 2u);
+        EXPECT_EQ(b.children[0].name, "Lid");
+        EXPECT_EQ(b.children[1].name, "Extra");
+    }
+    // A copy that sets the switch, and one that adds a component of another type.
+    const eng::Parsed<eng::SceneDesc> parsed =
+        parse(R"({"template": "Box", "components": [{"type": "Recorder", "enabled": true}]},
+                 {"template": "Box", "name": "C", "components": [{"type": "Waiter"}]})");
+    ASSERT_TRUE(parsed) << parsed.error;
+    const eng::ObjectDesc& on = parsed.value->roots[0];
+    EXPECT_EQ(on.name, "Box");
+    EXPECT_TRUE(on.components[0].enabled);
+    EXPECT_EQ(on.components[0].fields, json({{"label", "box"}, {"number", 3}}));
+    const eng::ObjectDesc& two = parsed.value->roots[1];
+    ASSERT_EQ(two.components.size(), 2u);
+    EXPECT_EQ(two.components[1].type->name, "Waiter");
+    EXPECT_TRUE(two.components[1].enabled);
+}
+
+TEST_F(SceneReader, AnErrorDeepInABigFileNamesItsPlace)
+{
+    const eng::Parsed<eng::SceneDesc> whole = parse(bigScene(2000, -1, ""));
+    ASSERT_TRUE(whole) << whole.error;
+    ASSERT_EQ(whole.value->roots.size(), 2000u);
+    EXPECT_EQ(whole.value->roots[1999].components[0].fields, json({{"number", 1999}}));
+    EXPECT_EQ(whole.value->roots[1999].components[0].where, "s.json: /objects/1999/components/0");
+
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"bad position", R"("scale": [1, "x", 1])", "s.json: /objects/1234/scale: expected three numbers [x, y, z], each within a float's range"},
+        {"unknown key", R"("colour": 3)", "s.json: /objects/1234/colour: unknown object key 'colour'"},
+        {"deep child", R"("children": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}])",
+            "s.json: /objects/1234/children/1/components/0/type: unknown component type 'Nope'"},
+        {"nameless child", R"("children": [{"name": "A"}, {"tag": "x"}])", "s.json: /objects/1234/children/1: an object needs a \"name\""},
+        {"unknown field", R"("components": [{"type": "Recorder", "colour": [1, {"a": 2}]}])",
+            "s.json: /objects/1234/components/0/colour: component Recorder has no field 'colour'"},
+        {"field of the wrong shape in a component", R"("components": {"type": "Recorder"})",
+            "s.json: /objects/1234/components: expected an array of components"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(error(bigScene(2000, 1234, c.keys)), c.says);
+    }
+    // Malformed JSON after a wrong value is what the file is refused for, with its line.
+    const std::string broken = error(bigScene(2000, 10, R"("layer": 99)") + ", {");
+    EXPECT_NE(broken.find("s.json: line 2000, column"), std::string::npos) << broken;
+    EXPECT_NE(broken.find("malformed JSON"), std::string::npos) << broken;
+}
+
+TEST_F(SceneReader, TemplateFileErrorsNameTheTemplateFile)
+{
+    dir_.write("templates/Broken.json", "{\"name\": \"Broken\",\n  \"tag\": }");
+    dir_.write("templates/Bad.json", R"({"name": "Bad", "children": [{"name": "K", "position": [0, 0]}]})");
+    dir_.write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+    dir_.write("templates/List.json", R"([{"name": "List"}])");
+    const std::string templates = (dir_.path() / "templates").string();
+    struct Case {
+        std::string name;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"Broken", "s.json: /objects/0/template: template file " + templates + "/Broken.json: line 2, column"},
+        {"Bad", templates + "/Bad.json: /children/0/position: expected three numbers"},
+        {"Loop", "/Loop.json: /: objects nested too deeply (a template that includes itself?)"},
+        {"List", templates + "/List.json: /: an object entry must be a JSON object"},
+        {"Missing", "s.json: /objects/0/template: template 'Missing' not found"},
+        {"../Box", "s.json: /objects/0/template: bad template name '../Box'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = error(R"({"name": "A", "template": ")" + c.name + "\"}");
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        // The game's own copies at run time read templates the same way.
+        const eng::Parsed<eng::ObjectDesc> alone = eng::parseTemplate(c.name, dir_.path() / "templates");
+        EXPECT_FALSE(alone);
+        EXPECT_FALSE(alone.error.empty());
+    }
+    const eng::Parsed<eng::ObjectDesc> box = eng::parseTemplate("Box", dir_.path() / "templates");
+    ASSERT_TRUE(box) << box.error;
+    EXPECT_TRUE(box.value->templateRoot);
+    EXPECT_EQ(box.value->children.size(), 1u);
+}
+
+} // namespace
