@@ -1,7 +1,8 @@
 // The frame time of every level, drawn offscreen at 1280x720 as the window draws it: the cat runs
-// down the course with the stick forward and sprint held, the car of the driving level drives with
-// the throttle held, and each frame is timed from the engine's frame to the finished picture
-// (software GL finishes the drawing at glFinish).
+// down the course with the stick forward and sprint held, the cars of the driving and stunt levels
+// drive with the throttle held, the player of a mission level gets out of the car and walks, and
+// each frame is timed from the engine's frame to the finished picture (software GL finishes the
+// drawing at glFinish).
 //
 //   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]
 // Besides the wall-clock figures it gives the processor time a frame takes, which a loaded machine
@@ -17,6 +18,8 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "game/missions/ExitCarScript.h"
+#include "game/missions/ObjectiveDialogScript1.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,8 +37,9 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUp = 30;
-constexpr int kLevels = 6;
+constexpr int kLevels = 15;
 constexpr int kFirstDriveLevel = 6;
+constexpr int kFirstMissionLevel = 11;
 
 double cpuMilliseconds()
 {
@@ -78,17 +82,25 @@ bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
         const std::string name = "Level" + std::to_string(level);
         if (engine.loadSceneNow(name)) {
             engine.frame(1.0f / 60.0f);
-            const bool drive = level >= kFirstDriveLevel;
-            const char* okButton = drive ? "/DriveHud/ObjectiveDialog/Card/OkButton" : "/Canvas/ObjectiveDialog/OkButton";
-            if (eng::Object* button = engine.scene().findByPath(okButton)) {
+            const bool mission = level >= kFirstMissionLevel;
+            const bool drive = level >= kFirstDriveLevel && !mission;
+            if (auto* objective = engine.findFirst<game::ObjectiveDialogScript1>()) {
+                objective->OkButtonClicked();
+            } else if (eng::Object* button = engine.scene().findByPath("/Canvas/ObjectiveDialog/OkButton")) {
                 button->getComponent<eng::Button>()->click();
+            }
+            if (mission) {
+                engine.frame(1.0f / 60.0f);
+                if (auto* exit = engine.findFirst<game::ExitCarScript>()) {
+                    exit->ExitCarClicked();
+                }
             }
             auto& input = engine.system<eng::Input>();
             if (drive) {
                 input.setDeviceAxis("Vertical", 1.0f);
             } else {
                 input.setTouchAxis("Vertical", 1.0f);
-                input.setTouchButton("Sprint", true);
+                input.setTouchButton("Sprint", !mission);
             }
             using Clock = std::chrono::steady_clock;
             for (int f = 0; f < kWarmUp + frames; ++f) {
