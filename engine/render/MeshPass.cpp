@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -54,11 +55,13 @@ layout(location = 7) in vec4 i_colour;
 layout(location = 8) in vec4 i_uv;
 layout(location = 9) in float i_textured;
 uniform mat4 u_viewProjection;
+uniform mat4 u_lightViewProjection;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out float v_textured;
+out vec3 v_shadow;
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -75,6 +78,8 @@ void main() {
     v_uv = a_uv * i_uv.xy + i_uv.zw;
     v_colour = i_colour;
     v_textured = i_textured;
+    // Where the point, pushed 3 cm out along its normal, lies in the sun's depth map (0 ... 1).
+    v_shadow = (u_lightViewProjection * vec4(v_world + v_normal * 0.03, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = u_viewProjection * vec4(v_world, 1.0);
 }
 )";
@@ -85,9 +90,9 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in float v_textured;
+in vec3 v_shadow;
 uniform sampler2D u_stripes;
 uniform sampler2D u_shadowMap;
-uniform mat4 u_lightViewProjection;
 uniform float u_shadowOn;
 uniform float u_shadowTexel;
 uniform vec3 u_skyTop;
@@ -101,9 +106,8 @@ uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 o_colour;
 // How much of the sun reaches this point: 1 in the open, 0 in a shadow, soft at the edges (a tent
 // of 3 x 3 depth-map taps round the nearest texel, each weighted by how near the point lies to it).
-float sunlight(vec3 n) {
-    vec4 l = u_lightViewProjection * vec4(v_world + n * 0.03, 1.0);
-    vec3 s = l.xyz / l.w * 0.5 + 0.5;
+float sunlight() {
+    vec3 s = v_shadow;
     if (u_shadowOn < 0.5 || s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) {
         return 1.0;
     }
@@ -132,7 +136,7 @@ void main() {
     vec3 e = toEye / max(dist, 1e-4);
     float diffuse = max(dot(n, u_toLight), 0.0);
     if (diffuse > 0.0) {
-        diffuse *= sunlight(n);
+        diffuse *= sunlight();
     }
     // The sky lights every side a little: its top colour from above, its horizon from the sides.
     vec3 sky = mix(u_skyBottom, u_skyTop, clamp(n.y, 0.0, 1.0)) * (0.6 + 0.4 * clamp(n.y + 0.5, 0.0, 1.0));
@@ -339,7 +343,9 @@ void MeshPass::drawSky(const FrameView& frame, RenderStats& stats)
     Mat4 rotation = frame.view;
     rotation[3] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     const Mat4 inverse = glm::inverse(frame.projection * rotation);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind everything opaque: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -412,13 +418,33 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
     stats.culledMeshes += culled.culledMeshes;
     transparent_.clear();
     depths_.resize(items.size());
+    std::array<float, kPrimitiveCount> nearest;
+    nearest.fill(std::numeric_limits<float>::max());
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const MeshItem& item = items[i];
-        if (seen_[i] && item.colour.w < 0.999f) {
-            depths_[i] = glm::dot(item.position - frame.cameraPosition, frame.forward);
+        if (!seen_[i]) {
+            continue;
+        }
+        depths_[i] = glm::dot(item.position - frame.cameraPosition, frame.forward);
+        if (item.colour.w < 0.999f) {
             transparent_.push_back(i);
+        } else {
+            // By the far side of the bounding sphere, so that wide ground and water come last.
+            depths_[i] += 0.5f * glm::length(item.size * item.scale);
+            float& n = nearest[static_cast<std::size_t>(item.primitive)];
+            n = std::min(n, depths_[i]);
         }
     }
+    // Near to far, one run per primitive kind with the kind of the nearest mesh first, so that
+    // the depth test rejects hidden pixels before they are shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto pa = static_cast<std::size_t>(items[a].primitive);
+        const auto pb = static_cast<std::size_t>(items[b].primitive);
+        if (pa != pb) {
+            return nearest[pa] != nearest[pb] ? nearest[pa] < nearest[pb] : pa < pb;
+        }
+        return depths_[a] < depths_[b];
+    });
     std::sort(transparent_.begin(), transparent_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return depths_[a] > depths_[b]; });
 
@@ -431,7 +457,10 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawRuns(items, opaque_, stats);
+    drawSky(frame, stats);
 
+    mesh_.use();
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

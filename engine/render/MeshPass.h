@@ -21,8 +21,8 @@ public:
     // The sun's depth map of the opaque meshes, for drawMeshes to shade with; before the frame's
     // own drawing, which it leaves bound again.
     void drawShadows(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
-    void drawSky(const FrameView& frame, RenderStats& stats);
-    // Opaque items grouped by primitive, then see-through ones from far to near.
+    // Opaque items near to far in runs of one primitive, the sky behind them, then see-through
+    // ones from far to near.
     void drawMeshes(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
 
 private:
@@ -47,6 +47,7 @@ private:
     void sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats,
                     bool castersOnly = false);
     void setLightUniforms(const FrameView& frame);
+    void drawSky(const FrameView& frame, RenderStats& stats);
     void drawRuns(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order, RenderStats& stats);
     void uploadInstances(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order);
 
