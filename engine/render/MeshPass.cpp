@@ -215,6 +215,33 @@ bool visible(const MeshItem& item, const std::array<Vec4, 6>& planes)
 
 } // namespace
 
+void MeshPass::makeMesh(const MeshData& data, Mesh& mesh)
+{
+    mesh.vertexArray.reset(gl::genVertexArray());
+    mesh.vertices.reset(gl::genBuffer());
+    mesh.indices.reset(gl::genBuffer());
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    glBindVertexArray(mesh.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, position));
+    attribute(1, 3, offsetof(MeshVertex, normal));
+    attribute(2, 2, offsetof(MeshVertex, uv));
+    attribute(3, 2, offsetof(MeshVertex, capsule));
+    for (GLuint a = 4; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
 bool MeshPass::build(bool es, std::string& error)
 {
     if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex, kMeshFragment, es, error) ||
@@ -224,31 +251,9 @@ bool MeshPass::build(bool es, std::string& error)
     empty_.reset(gl::genVertexArray());
     instanceBuffer_.build();
     for (int p = 0; p < kPrimitiveCount; ++p) {
-        const MeshData data = buildPrimitive(static_cast<Primitive>(p));
-        Mesh& mesh = meshes_[static_cast<std::size_t>(p)];
-        mesh.vertexArray.reset(gl::genVertexArray());
-        mesh.vertices.reset(gl::genBuffer());
-        mesh.indices.reset(gl::genBuffer());
-        mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-        glBindVertexArray(mesh.vertexArray.get());
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
-        };
-        attribute(0, 3, offsetof(MeshVertex, position));
-        attribute(1, 3, offsetof(MeshVertex, normal));
-        attribute(2, 2, offsetof(MeshVertex, uv));
-        attribute(3, 2, offsetof(MeshVertex, capsule));
-        for (GLuint a = 4; a <= 9; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        const auto primitive = static_cast<Primitive>(p);
+        makeMesh(buildPrimitive(primitive), meshes_[static_cast<std::size_t>(p)]);
+        makeMesh(buildPrimitive(primitive, kCoarseSegments), meshes_[static_cast<std::size_t>(p + kPrimitiveCount)]);
     }
     glBindVertexArray(0);
     stripes_.reset(makeStripeTexture());
@@ -328,6 +333,10 @@ void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& 
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    kinds_.resize(items.size());
+    for (const std::uint32_t i : opaque_) {
+        kinds_[i] = static_cast<std::uint8_t>(static_cast<int>(items[i].primitive) + kPrimitiveCount);
+    }
     RenderStats depthDraws;
     drawRuns(items, opaque_, depthDraws);
     stats.shadowBatches += depthDraws.meshBatches;
@@ -418,28 +427,35 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
     stats.culledMeshes += culled.culledMeshes;
     transparent_.clear();
     depths_.resize(items.size());
-    std::array<float, kPrimitiveCount> nearest;
+    kinds_.resize(items.size());
+    std::array<float, kMeshKinds> nearest;
     nearest.fill(std::numeric_limits<float>::max());
+    // Pixels per metre at unit depth, for how large a mesh shows.
+    const float pixels = 0.5f * static_cast<float>(frame.height) * frame.projection[1][1];
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const MeshItem& item = items[i];
         if (!seen_[i]) {
             continue;
         }
-        depths_[i] = glm::dot(item.position - frame.cameraPosition, frame.forward);
+        const float depth = glm::dot(item.position - frame.cameraPosition, frame.forward);
+        const float radius = 0.5f * glm::length(item.size * item.scale);
+        const bool small = depth > radius && radius * pixels < kCoarseRadius * depth;
+        kinds_[i] = static_cast<std::uint8_t>(static_cast<int>(item.primitive) + (small ? kPrimitiveCount : 0));
+        depths_[i] = depth;
         if (item.colour.w < 0.999f) {
             transparent_.push_back(i);
         } else {
             // By the far side of the bounding sphere, so that wide ground and water come last.
-            depths_[i] += 0.5f * glm::length(item.size * item.scale);
-            float& n = nearest[static_cast<std::size_t>(item.primitive)];
+            depths_[i] += radius;
+            float& n = nearest[kinds_[i]];
             n = std::min(n, depths_[i]);
         }
     }
-    // Near to far, one run per primitive kind with the kind of the nearest mesh first, so that
-    // the depth test rejects hidden pixels before they are shaded.
+    // Near to far, one run per mesh with the mesh of the nearest item first, so that the depth
+    // test rejects hidden pixels before they are shaded.
     std::sort(opaque_.begin(), opaque_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const auto pa = static_cast<std::size_t>(items[a].primitive);
-        const auto pb = static_cast<std::size_t>(items[b].primitive);
+        const std::size_t pa = kinds_[a];
+        const std::size_t pb = kinds_[b];
         if (pa != pb) {
             return nearest[pa] != nearest[pb] ? nearest[pa] < nearest[pb] : pa < pb;
         }
@@ -495,12 +511,12 @@ void MeshPass::drawRuns(const std::vector<MeshItem>& items, const std::vector<st
     uploadInstances(items, order);
     std::size_t begin = 0;
     while (begin < order.size()) {
-        const Primitive primitive = items[order[begin]].primitive;
+        const std::uint8_t kind = kinds_[order[begin]];
         std::size_t end = begin + 1;
-        while (end < order.size() && items[order[end]].primitive == primitive) {
+        while (end < order.size() && kinds_[order[end]] == kind) {
             ++end;
         }
-        const Mesh& mesh = meshes_[static_cast<std::size_t>(primitive)];
+        const Mesh& mesh = meshes_[kind];
         glBindVertexArray(mesh.vertexArray.get());
         const std::size_t base = begin * sizeof(Instance);
         const auto attribute = [base](GLuint index, GLint size, std::size_t offset) {
