@@ -36,8 +36,20 @@ void main() {
     vec3 dir = normalize(far.xyz / far.w);
     float h = dir.y;
     vec3 colour = mix(u_skyBottom, u_skyTop, smoothstep(0.0, 0.75, h));
-    float sun = max(dot(dir, u_toLight), 0.0);
-    colour += u_lightColour * (pow(sun, 600.0) * 0.9 + pow(sun, 24.0) * 0.12) * smoothstep(-0.02, 0.04, h);
+    float sun8 = max(dot(dir, u_toLight), 0.0);
+    sun8 *= sun8;
+    sun8 *= sun8;
+    sun8 *= sun8;
+    float sun24 = sun8 * sun8 * sun8;
+    float sun64 = sun8 * sun8;
+    sun64 *= sun64;
+    sun64 *= sun64;
+    float sun512 = sun64 * sun64;
+    sun512 *= sun512;
+    sun512 *= sun512;
+    // The sun's disc (the 600th power) and its glow (the 24th).
+    float sun600 = sun512 * sun64 * sun24;
+    colour += u_lightColour * (sun600 * 0.9 + sun24 * 0.12) * smoothstep(-0.02, 0.04, h);
     colour = mix(colour, u_fogColour, u_fogOn * (1.0 - smoothstep(-0.12, 0.0, h)));
     o_colour = vec4(colour, 1.0);
 }
@@ -104,6 +116,9 @@ uniform vec3 u_fogColour;
 uniform vec2 u_fog;
 uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 o_colour;
+float square(float x) {
+    return x * x;
+}
 // How much of the sun reaches this point: 1 in the open, 0 in a shadow, soft at the edges (a tent
 // of 3 x 3 depth-map taps round the nearest texel, each weighted by how near the point lies to it).
 float sunlight() {
@@ -119,7 +134,7 @@ float sunlight() {
         float wy = y == -1 ? 1.0 - f.y : (y == 1 ? f.y : 1.0);
         for (int x = -1; x <= 1; ++x) {
             float wx = x == -1 ? 1.0 - f.x : (x == 1 ? f.x : 1.0);
-            float depth = texture(u_shadowMap, (centre + vec2(float(x), float(y))) * u_shadowTexel).r;
+            float depth = textureLod(u_shadowMap, (centre + vec2(float(x), float(y))) * u_shadowTexel, 0.0).r;
             lit += wx * wy * step(s.z - 0.002, depth);
         }
     }
@@ -141,8 +156,10 @@ void main() {
     // The sky lights every side a little: its top colour from above, its horizon from the sides.
     vec3 sky = mix(u_skyBottom, u_skyTop, clamp(n.y, 0.0, 1.0)) * (0.6 + 0.4 * clamp(n.y + 0.5, 0.0, 1.0));
     vec3 ambient = u_ambient * (0.85 + 0.15 * n.y) + 0.22 * sky;
-    float specular = pow(max(dot(n, normalize(u_toLight + e)), 0.0), 48.0) * 0.3 * step(0.0, diffuse);
-    float rim = pow(1.0 - max(dot(n, e), 0.0), 4.0) * 0.2;
+    float h2 = square(max(dot(n, normalize(u_toLight + e)), 0.0));
+    float h16 = square(square(square(h2)));
+    float specular = h16 * square(h16) * 0.3 * step(0.0, diffuse);
+    float rim = square(square(1.0 - max(dot(n, e), 0.0))) * 0.2;
     vec3 lit = albedo.rgb * (ambient + u_lightColour * diffuse) + u_lightColour * specular + u_ambient * rim;
     float fog = u_fog.y > 0.0 ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
     o_colour = vec4(mix(lit, u_fogColour, fog), albedo.a);
