@@ -230,6 +230,13 @@ bool visible(const MeshItem& item, const std::array<Vec4, 6>& planes)
     return true;
 }
 
+// The full or the coarse mesh of a primitive; only round ones have a coarse one of their own.
+std::uint8_t meshKind(Primitive primitive, bool coarse)
+{
+    const bool round = primitive == Primitive::Sphere || primitive == Primitive::Capsule || primitive == Primitive::Cylinder;
+    return static_cast<std::uint8_t>(static_cast<int>(primitive) + (coarse && round ? kPrimitiveCount : 0));
+}
+
 } // namespace
 
 void MeshPass::makeMesh(const MeshData& data, Mesh& mesh)
@@ -352,7 +359,7 @@ void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& 
     glUniformMatrix4fv(depth_.uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
     kinds_.resize(items.size());
     for (const std::uint32_t i : opaque_) {
-        kinds_[i] = static_cast<std::uint8_t>(static_cast<int>(items[i].primitive) + kPrimitiveCount);
+        kinds_[i] = meshKind(items[i].primitive, true);
     }
     RenderStats depthDraws;
     drawRuns(items, opaque_, depthDraws);
@@ -457,7 +464,7 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
         const float depth = glm::dot(item.position - frame.cameraPosition, frame.forward);
         const float radius = 0.5f * glm::length(item.size * item.scale);
         const bool small = depth > radius && radius * pixels < kCoarseRadius * depth;
-        kinds_[i] = static_cast<std::uint8_t>(static_cast<int>(item.primitive) + (small ? kPrimitiveCount : 0));
+        kinds_[i] = meshKind(item.primitive, small);
         depths_[i] = depth;
         if (item.colour.w < 0.999f) {
             transparent_.push_back(i);
