@@ -166,6 +166,27 @@ void main() {
 }
 )";
 
+// The mesh vertex shader's placement alone, for the shadow map.
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec2 a_capsule;
+layout(location = 4) in vec3 i_position;
+layout(location = 5) in vec3 i_scale;
+layout(location = 6) in vec4 i_rotation;
+uniform mat4 u_viewProjection;
+vec3 rotate(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+    float radius = 0.5 * min(abs(i_scale.x), abs(i_scale.z));
+    float height = mix(i_scale.y, 2.0 * radius, a_capsule.x);
+    float reach = max(0.5 * i_scale.y - radius, 0.0);
+    vec3 local = vec3(a_position.x * i_scale.x, a_position.y * height + a_capsule.y * reach, a_position.z * i_scale.z);
+    gl_Position = u_viewProjection * vec4(i_position + rotate(i_rotation, local), 1.0);
+}
+)";
+
 const char* const kDepthFragment = R"(
 void main() {
 }
@@ -269,7 +290,7 @@ void MeshPass::makeMesh(const MeshData& data, Mesh& mesh)
 bool MeshPass::build(bool es, std::string& error)
 {
     if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex, kMeshFragment, es, error) ||
-        !depth_.build(kMeshVertex, kDepthFragment, es, error)) {
+        !depth_.build(kDepthVertex, kDepthFragment, es, error)) {
         return false;
     }
     empty_.reset(gl::genVertexArray());
