@@ -251,6 +251,19 @@ bool visible(const MeshItem& item, const std::array<Vec4, 6>& planes)
     return true;
 }
 
+// Whether a mesh's shadow, `reach` long along the light, can fall into the box.
+bool castsInto(const MeshItem& item, const std::array<Vec4, 6>& planes, const Vec3& reach)
+{
+    const float radius = 0.5f * glm::length(item.size * item.scale);
+    for (const Vec4& p : planes) {
+        const float from = glm::dot(Vec3(p), item.position) + p.w;
+        if (from < -radius && from + glm::dot(Vec3(p), reach) < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The full or the coarse mesh of a primitive; only round ones have a coarse one of their own.
 std::uint8_t meshKind(Primitive primitive, bool coarse)
 {
@@ -364,6 +377,12 @@ void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& 
     lightViewProjection_ = lightViewProjection(frame);
     RenderStats outside;
     sortOpaque(items, lightViewProjection_, outside, true);
+    // Casters whose shadow cannot reach the camera's view are left out too.
+    const std::array<Vec4, 6> view = frustumPlanes(frame.viewProjection);
+    const Vec3 reach = -towardsLight(*frame.environment) * (0.5f * settings_.shadowDepth);
+    opaque_.erase(std::remove_if(opaque_.begin(), opaque_.end(),
+                                 [&](std::uint32_t i) { return !castsInto(items[i], view, reach); }),
+                  opaque_.end());
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.get());

@@ -372,6 +372,28 @@ TEST_P(RenderWorld, TheSunCastsSoftShadowsThatTheSkyKeepsFromBlack)
     EXPECT_EQ(renderer().stats().shadowBatches, 1) << "only the floor goes into the map";
 }
 
+// A caster out of the camera's view still shadows the floor in view; one whose shadow falls
+// elsewhere is left out of the map.
+TEST_P(RenderWorld, CastersOutOfViewShadowWhatTheCameraSees)
+{
+    DrawList list = plainScene();
+    list.environment.lightDirection = Vec3(0.0f, -1.0f, 0.0f);
+    list.camera.position = {0.0f, 8.0f, -0.01f};
+    list.camera.rotation = lookRotation({0.0f, -1.0f, 0.001f});
+    list.meshes.push_back(mesh(Primitive::Plane, Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f), {0.8f, 0.8f, 0.8f, 1.0f}));
+    const int lit = pixel(draw(list), kWidth / 2, kHeight / 2).g;
+    // Above the camera, behind it: its shadow falls straight down into the middle of the view.
+    list.meshes.push_back(mesh(Primitive::Sphere, Vec3(0.0f, 10.0f, 0.0f), Vec3(3.0f), {0.8f, 0.2f, 0.2f, 1.0f}));
+    EXPECT_LT(pixel(draw(list), kWidth / 2, kHeight / 2).g, lit - 60) << "the shadow from behind the camera";
+    EXPECT_EQ(renderer().stats().shadowBatches, 2);
+    // Off to the right of the view with the sun slanting to the right: its shadow falls farther
+    // out, so it is left out of the map.
+    list.environment.lightDirection = glm::normalize(Vec3(1.0f, -1.0f, 0.0f));
+    list.meshes.back().position = Vec3(16.0f, 1.0f, 0.0f);
+    draw(list);
+    EXPECT_EQ(renderer().stats().shadowBatches, 1) << "only the floor goes into the map";
+}
+
 TEST_P(RenderWorld, FogHidesFarObjects)
 {
     DrawList list = plainScene();
