@@ -1,9 +1,12 @@
 // The frame time of every level, drawn offscreen at 1280x720 as the window draws it: the cat runs
-// down the course with the stick forward and sprint held, the car of the driving level drives with
-// the throttle held, and each frame is timed from the engine's frame to the finished picture
-// (software GL finishes the drawing at glFinish).
+// down the course with the stick forward and sprint held, the cars of the driving and stunt levels
+// drive with the throttle held, the player of a mission level gets out of the car and walks, and
+// each frame is timed from the engine's frame to the finished picture (software GL finishes the
+// drawing at glFinish).
 //
-//   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]
+//   build/release/bin/level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N] [--pictures DIR]
+//                              [--level N]
+// --level runs that level alone. With --pictures it saves each level's last frame as DIR/LevelN.png.
 // Besides the wall-clock figures it gives the processor time a frame takes, which a loaded machine
 // changes less.
 #include "app/GameSetup.h"
@@ -13,10 +16,13 @@
 #include "engine/input/Input.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlInfo.h"
+#include "engine/render/Image.h"
 #include "engine/render/ShadowSettings.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "game/missions/ExitCarScript.h"
+#include "game/missions/ObjectiveDialogScript1.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,8 +40,9 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUp = 30;
-constexpr int kLevels = 6;
+constexpr int kLevels = 15;
 constexpr int kFirstDriveLevel = 6;
+constexpr int kFirstMissionLevel = 11;
 
 double cpuMilliseconds()
 {
@@ -55,7 +62,7 @@ struct Figures {
     int culled = 0;
 };
 
-bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
+bool runLevel(app::GpuView& view, int level, int frames, const std::string& pictures, Figures& out)
 {
     char pattern[] = "/tmp/level-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(pattern);
@@ -78,17 +85,25 @@ bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
         const std::string name = "Level" + std::to_string(level);
         if (engine.loadSceneNow(name)) {
             engine.frame(1.0f / 60.0f);
-            const bool drive = level >= kFirstDriveLevel;
-            const char* okButton = drive ? "/DriveHud/ObjectiveDialog/Card/OkButton" : "/Canvas/ObjectiveDialog/OkButton";
-            if (eng::Object* button = engine.scene().findByPath(okButton)) {
+            const bool mission = level >= kFirstMissionLevel;
+            const bool drive = level >= kFirstDriveLevel && !mission;
+            if (auto* objective = engine.findFirst<game::ObjectiveDialogScript1>()) {
+                objective->OkButtonClicked();
+            } else if (eng::Object* button = engine.scene().findByPath("/Canvas/ObjectiveDialog/OkButton")) {
                 button->getComponent<eng::Button>()->click();
+            }
+            if (mission) {
+                engine.frame(1.0f / 60.0f);
+                if (auto* exit = engine.findFirst<game::ExitCarScript>()) {
+                    exit->ExitCarClicked();
+                }
             }
             auto& input = engine.system<eng::Input>();
             if (drive) {
                 input.setDeviceAxis("Vertical", 1.0f);
             } else {
                 input.setTouchAxis("Vertical", 1.0f);
-                input.setTouchButton("Sprint", true);
+                input.setTouchButton("Sprint", !mission);
             }
             using Clock = std::chrono::steady_clock;
             for (int f = 0; f < kWarmUp + frames; ++f) {
@@ -116,6 +131,13 @@ bool runLevel(app::GpuView& view, int level, int frames, Figures& out)
                 out.culled += view.renderer->stats().culledMeshes;
             }
             ok = true;
+            if (!pictures.empty()) {
+                const eng::gfx::Image image = view.context->readPixels();
+                const std::string file = pictures + "/" + name + ".png";
+                if (!eng::gfx::savePng(file, image.rgba, image.width, image.height)) {
+                    std::fprintf(stderr, "level_bench: cannot write %s\n", file.c_str());
+                }
+            }
         } else {
             std::fprintf(stderr, "level_bench: %s does not load\n", name.c_str());
         }
@@ -132,6 +154,8 @@ int main(int argc, char** argv)
     bool shadows = true;
     int shadowMap = eng::gfx::defaultShadowSettings().shadowMapSize;
     int samples = eng::gfx::defaultContextSettings().softwareSamples;
+    std::string pictures;
+    int only = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -141,8 +165,12 @@ int main(int argc, char** argv)
             samples = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--shadow-map") == 0 && i + 1 < argc) {
             shadowMap = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) {
+            pictures = argv[++i];
+        } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+            only = std::clamp(std::atoi(argv[++i]), 1, kLevels);
         } else {
-            std::fprintf(stderr, "usage: level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N]\n");
+            std::fprintf(stderr, "usage: level_bench [--frames N] [--no-shadows] [--samples N] [--shadow-map N] [--pictures DIR] [--level N]\n");
             return 2;
         }
     }
@@ -169,9 +197,9 @@ int main(int argc, char** argv)
                 kHeight, samples, frames, shadows ? shadowMap : 0);
     std::printf("%-7s %9s %9s %9s %9s %9s %7s %9s %6s %7s\n", "level", "update", "physics", "draw", "finish", "frame",
                 "fps", "cpu", "draws", "culled");
-    for (int level = 1; level <= kLevels; ++level) {
+    for (int level = only > 0 ? only : 1; level <= (only > 0 ? only : kLevels); ++level) {
         Figures f;
-        if (!runLevel(view, level, frames, f)) {
+        if (!runLevel(view, level, frames, pictures, f)) {
             return 1;
         }
         const double n = frames;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -35,8 +36,20 @@ void main() {
     vec3 dir = normalize(far.xyz / far.w);
     float h = dir.y;
     vec3 colour = mix(u_skyBottom, u_skyTop, smoothstep(0.0, 0.75, h));
-    float sun = max(dot(dir, u_toLight), 0.0);
-    colour += u_lightColour * (pow(sun, 600.0) * 0.9 + pow(sun, 24.0) * 0.12) * smoothstep(-0.02, 0.04, h);
+    float sun8 = max(dot(dir, u_toLight), 0.0);
+    sun8 *= sun8;
+    sun8 *= sun8;
+    sun8 *= sun8;
+    float sun24 = sun8 * sun8 * sun8;
+    float sun64 = sun8 * sun8;
+    sun64 *= sun64;
+    sun64 *= sun64;
+    float sun512 = sun64 * sun64;
+    sun512 *= sun512;
+    sun512 *= sun512;
+    // The sun's disc (the 600th power) and its glow (the 24th).
+    float sun600 = sun512 * sun64 * sun24;
+    colour += u_lightColour * (sun600 * 0.9 + sun24 * 0.12) * smoothstep(-0.02, 0.04, h);
     colour = mix(colour, u_fogColour, u_fogOn * (1.0 - smoothstep(-0.12, 0.0, h)));
     o_colour = vec4(colour, 1.0);
 }
@@ -54,11 +67,13 @@ layout(location = 7) in vec4 i_colour;
 layout(location = 8) in vec4 i_uv;
 layout(location = 9) in float i_textured;
 uniform mat4 u_viewProjection;
+uniform mat4 u_lightViewProjection;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out float v_textured;
+out vec3 v_shadow;
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -75,6 +90,8 @@ void main() {
     v_uv = a_uv * i_uv.xy + i_uv.zw;
     v_colour = i_colour;
     v_textured = i_textured;
+    // Where the point, pushed 3 cm out along its normal, lies in the sun's depth map (0 ... 1).
+    v_shadow = (u_lightViewProjection * vec4(v_world + v_normal * 0.03, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = u_viewProjection * vec4(v_world, 1.0);
 }
 )";
@@ -85,9 +102,9 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in float v_textured;
+in vec3 v_shadow;
 uniform sampler2D u_stripes;
 uniform sampler2D u_shadowMap;
-uniform mat4 u_lightViewProjection;
 uniform float u_shadowOn;
 uniform float u_shadowTexel;
 uniform vec3 u_skyTop;
@@ -99,11 +116,13 @@ uniform vec3 u_fogColour;
 uniform vec2 u_fog;
 uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 o_colour;
+float square(float x) {
+    return x * x;
+}
 // How much of the sun reaches this point: 1 in the open, 0 in a shadow, soft at the edges (a tent
 // of 3 x 3 depth-map taps round the nearest texel, each weighted by how near the point lies to it).
-float sunlight(vec3 n) {
-    vec4 l = u_lightViewProjection * vec4(v_world + n * 0.03, 1.0);
-    vec3 s = l.xyz / l.w * 0.5 + 0.5;
+float sunlight() {
+    vec3 s = v_shadow;
     if (u_shadowOn < 0.5 || s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) {
         return 1.0;
     }
@@ -115,7 +134,7 @@ float sunlight(vec3 n) {
         float wy = y == -1 ? 1.0 - f.y : (y == 1 ? f.y : 1.0);
         for (int x = -1; x <= 1; ++x) {
             float wx = x == -1 ? 1.0 - f.x : (x == 1 ? f.x : 1.0);
-            float depth = texture(u_shadowMap, (centre + vec2(float(x), float(y))) * u_shadowTexel).r;
+            float depth = textureLod(u_shadowMap, (centre + vec2(float(x), float(y))) * u_shadowTexel, 0.0).r;
             lit += wx * wy * step(s.z - 0.002, depth);
         }
     }
@@ -132,16 +151,39 @@ void main() {
     vec3 e = toEye / max(dist, 1e-4);
     float diffuse = max(dot(n, u_toLight), 0.0);
     if (diffuse > 0.0) {
-        diffuse *= sunlight(n);
+        diffuse *= sunlight();
     }
     // The sky lights every side a little: its top colour from above, its horizon from the sides.
     vec3 sky = mix(u_skyBottom, u_skyTop, clamp(n.y, 0.0, 1.0)) * (0.6 + 0.4 * clamp(n.y + 0.5, 0.0, 1.0));
     vec3 ambient = u_ambient * (0.85 + 0.15 * n.y) + 0.22 * sky;
-    float specular = pow(max(dot(n, normalize(u_toLight + e)), 0.0), 48.0) * 0.3 * step(0.0, diffuse);
-    float rim = pow(1.0 - max(dot(n, e), 0.0), 4.0) * 0.2;
+    float h2 = square(max(dot(n, normalize(u_toLight + e)), 0.0));
+    float h16 = square(square(square(h2)));
+    float specular = h16 * square(h16) * 0.3 * step(0.0, diffuse);
+    float rim = square(square(1.0 - max(dot(n, e), 0.0))) * 0.2;
     vec3 lit = albedo.rgb * (ambient + u_lightColour * diffuse) + u_lightColour * specular + u_ambient * rim;
     float fog = u_fog.y > 0.0 ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
     o_colour = vec4(mix(lit, u_fogColour, fog), albedo.a);
+}
+)";
+
+// The mesh vertex shader's placement alone, for the shadow map.
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec2 a_capsule;
+layout(location = 4) in vec3 i_position;
+layout(location = 5) in vec3 i_scale;
+layout(location = 6) in vec4 i_rotation;
+uniform mat4 u_viewProjection;
+vec3 rotate(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+    float radius = 0.5 * min(abs(i_scale.x), abs(i_scale.z));
+    float height = mix(i_scale.y, 2.0 * radius, a_capsule.x);
+    float reach = max(0.5 * i_scale.y - radius, 0.0);
+    vec3 local = vec3(a_position.x * i_scale.x, a_position.y * height + a_capsule.y * reach, a_position.z * i_scale.z);
+    gl_Position = u_viewProjection * vec4(i_position + rotate(i_rotation, local), 1.0);
 }
 )";
 
@@ -209,42 +251,67 @@ bool visible(const MeshItem& item, const std::array<Vec4, 6>& planes)
     return true;
 }
 
+// Whether a mesh's shadow, `reach` long along the light, can fall into the box.
+bool castsInto(const MeshItem& item, const std::array<Vec4, 6>& planes, const Vec3& reach)
+{
+    const float radius = 0.5f * glm::length(item.size * item.scale);
+    for (const Vec4& p : planes) {
+        const float from = glm::dot(Vec3(p), item.position) + p.w;
+        if (from < -radius && from + glm::dot(Vec3(p), reach) < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The full or the coarse mesh of a primitive; only round ones have a coarse one of their own.
+std::uint8_t meshKind(Primitive primitive, bool coarse)
+{
+    const bool round = primitive == Primitive::Sphere || primitive == Primitive::Capsule || primitive == Primitive::Cylinder;
+    return static_cast<std::uint8_t>(static_cast<int>(primitive) + (coarse && round ? kPrimitiveCount : 0));
+}
+
 } // namespace
+
+void MeshPass::makeMesh(const MeshData& data, Mesh& mesh)
+{
+    mesh.vertexArray.reset(gl::genVertexArray());
+    mesh.vertices.reset(gl::genBuffer());
+    mesh.indices.reset(gl::genBuffer());
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    glBindVertexArray(mesh.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, position));
+    attribute(1, 3, offsetof(MeshVertex, normal));
+    attribute(2, 2, offsetof(MeshVertex, uv));
+    attribute(3, 2, offsetof(MeshVertex, capsule));
+    for (GLuint a = 4; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
 
 bool MeshPass::build(bool es, std::string& error)
 {
     if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex, kMeshFragment, es, error) ||
-        !depth_.build(kMeshVertex, kDepthFragment, es, error)) {
+        !depth_.build(kDepthVertex, kDepthFragment, es, error)) {
         return false;
     }
     empty_.reset(gl::genVertexArray());
     instanceBuffer_.build();
     for (int p = 0; p < kPrimitiveCount; ++p) {
-        const MeshData data = buildPrimitive(static_cast<Primitive>(p));
-        Mesh& mesh = meshes_[static_cast<std::size_t>(p)];
-        mesh.vertexArray.reset(gl::genVertexArray());
-        mesh.vertices.reset(gl::genBuffer());
-        mesh.indices.reset(gl::genBuffer());
-        mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-        glBindVertexArray(mesh.vertexArray.get());
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
-        };
-        attribute(0, 3, offsetof(MeshVertex, position));
-        attribute(1, 3, offsetof(MeshVertex, normal));
-        attribute(2, 2, offsetof(MeshVertex, uv));
-        attribute(3, 2, offsetof(MeshVertex, capsule));
-        for (GLuint a = 4; a <= 9; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        const auto primitive = static_cast<Primitive>(p);
+        makeMesh(buildPrimitive(primitive), meshes_[static_cast<std::size_t>(p)]);
+        makeMesh(buildPrimitive(primitive, kCoarseSegments), meshes_[static_cast<std::size_t>(p + kPrimitiveCount)]);
     }
     glBindVertexArray(0);
     stripes_.reset(makeStripeTexture());
@@ -310,6 +377,12 @@ void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& 
     lightViewProjection_ = lightViewProjection(frame);
     RenderStats outside;
     sortOpaque(items, lightViewProjection_, outside, true);
+    // Casters whose shadow cannot reach the camera's view are left out too.
+    const std::array<Vec4, 6> view = frustumPlanes(frame.viewProjection);
+    const Vec3 reach = -towardsLight(*frame.environment) * (0.5f * settings_.shadowDepth);
+    opaque_.erase(std::remove_if(opaque_.begin(), opaque_.end(),
+                                 [&](std::uint32_t i) { return !castsInto(items[i], view, reach); }),
+                  opaque_.end());
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.get());
@@ -324,6 +397,10 @@ void MeshPass::drawShadows(const FrameView& frame, const std::vector<MeshItem>& 
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    kinds_.resize(items.size());
+    for (const std::uint32_t i : opaque_) {
+        kinds_[i] = meshKind(items[i].primitive, true);
+    }
     RenderStats depthDraws;
     drawRuns(items, opaque_, depthDraws);
     stats.shadowBatches += depthDraws.meshBatches;
@@ -339,7 +416,9 @@ void MeshPass::drawSky(const FrameView& frame, RenderStats& stats)
     Mat4 rotation = frame.view;
     rotation[3] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     const Mat4 inverse = glm::inverse(frame.projection * rotation);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind everything opaque: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -412,13 +491,40 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
     stats.culledMeshes += culled.culledMeshes;
     transparent_.clear();
     depths_.resize(items.size());
+    kinds_.resize(items.size());
+    std::array<float, kMeshKinds> nearest;
+    nearest.fill(std::numeric_limits<float>::max());
+    // Pixels per metre at unit depth, for how large a mesh shows.
+    const float pixels = 0.5f * static_cast<float>(frame.height) * frame.projection[1][1];
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const MeshItem& item = items[i];
-        if (seen_[i] && item.colour.w < 0.999f) {
-            depths_[i] = glm::dot(item.position - frame.cameraPosition, frame.forward);
+        if (!seen_[i]) {
+            continue;
+        }
+        const float depth = glm::dot(item.position - frame.cameraPosition, frame.forward);
+        const float radius = 0.5f * glm::length(item.size * item.scale);
+        const bool small = depth > radius && radius * pixels < kCoarseRadius * depth;
+        kinds_[i] = meshKind(item.primitive, small);
+        depths_[i] = depth;
+        if (item.colour.w < 0.999f) {
             transparent_.push_back(i);
+        } else {
+            // By the far side of the bounding sphere, so that wide ground and water come last.
+            depths_[i] += radius;
+            float& n = nearest[kinds_[i]];
+            n = std::min(n, depths_[i]);
         }
     }
+    // Near to far, one run per mesh with the mesh of the nearest item first, so that the depth
+    // test rejects hidden pixels before they are shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::size_t pa = kinds_[a];
+        const std::size_t pb = kinds_[b];
+        if (pa != pb) {
+            return nearest[pa] != nearest[pb] ? nearest[pa] < nearest[pb] : pa < pb;
+        }
+        return depths_[a] < depths_[b];
+    });
     std::sort(transparent_.begin(), transparent_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return depths_[a] > depths_[b]; });
 
@@ -431,7 +537,10 @@ void MeshPass::drawMeshes(const FrameView& frame, const std::vector<MeshItem>& i
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawRuns(items, opaque_, stats);
+    drawSky(frame, stats);
 
+    mesh_.use();
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -466,12 +575,12 @@ void MeshPass::drawRuns(const std::vector<MeshItem>& items, const std::vector<st
     uploadInstances(items, order);
     std::size_t begin = 0;
     while (begin < order.size()) {
-        const Primitive primitive = items[order[begin]].primitive;
+        const std::uint8_t kind = kinds_[order[begin]];
         std::size_t end = begin + 1;
-        while (end < order.size() && items[order[end]].primitive == primitive) {
+        while (end < order.size() && kinds_[order[end]] == kind) {
             ++end;
         }
-        const Mesh& mesh = meshes_[static_cast<std::size_t>(primitive)];
+        const Mesh& mesh = meshes_[kind];
         glBindVertexArray(mesh.vertexArray.get());
         const std::size_t base = begin * sizeof(Instance);
         const auto attribute = [base](GLuint index, GLint size, std::size_t offset) {

@@ -2,6 +2,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameView.h"
 #include "engine/render/GlObject.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShadowSettings.h"
@@ -21,8 +22,8 @@ public:
     // The sun's depth map of the opaque meshes, for drawMeshes to shade with; before the frame's
     // own drawing, which it leaves bound again.
     void drawShadows(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
-    void drawSky(const FrameView& frame, RenderStats& stats);
-    // Opaque items grouped by primitive, then see-through ones from far to near.
+    // Opaque items near to far in runs of one primitive, the sky behind them, then see-through
+    // ones from far to near.
     void drawMeshes(const FrameView& frame, const std::vector<MeshItem>& items, RenderStats& stats);
 
 private:
@@ -40,6 +41,14 @@ private:
         GlBuffer indices;
         GLsizei indexCount = 0;
     };
+    // Every primitive in full and with fewer sides; the coarse ones draw the shadow map, where
+    // their outline differs by less than a texel, and meshes that show smaller than kCoarseRadius
+    // pixels, where it differs by less than a pixel.
+    static constexpr int kCoarseSegments = 16;
+    static constexpr float kCoarseRadius = 48.0f;
+    static constexpr int kMeshKinds = 2 * kPrimitiveCount;
+
+    static void makeMesh(const MeshData& data, Mesh& mesh);
     bool buildShadowMap(std::string& error);
     Mat4 lightViewProjection(const FrameView& frame) const;
     // The opaque items inside the view-projection's box (only the shadow casters with castersOnly),
@@ -47,6 +56,8 @@ private:
     void sortOpaque(const std::vector<MeshItem>& items, const Mat4& viewProjection, RenderStats& stats,
                     bool castersOnly = false);
     void setLightUniforms(const FrameView& frame);
+    void drawSky(const FrameView& frame, RenderStats& stats);
+    // Draws the items in order, one instanced draw per run of the same mesh (kinds_).
     void drawRuns(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order, RenderStats& stats);
     void uploadInstances(const std::vector<MeshItem>& items, const std::vector<std::uint32_t>& order);
 
@@ -59,7 +70,7 @@ private:
     Mat4 lightViewProjection_{1.0f};
     bool shadowsDrawn_ = false;
     GlVertexArray empty_;
-    std::array<Mesh, kPrimitiveCount> meshes_;
+    std::array<Mesh, kMeshKinds> meshes_;
     StreamBuffer instanceBuffer_;
     GlTexture stripes_;
     std::vector<Instance> instances_;
@@ -67,6 +78,7 @@ private:
     std::vector<std::uint32_t> transparent_;
     std::vector<float> depths_;
     std::vector<char> seen_;
+    std::vector<std::uint8_t> kinds_;
 };
 
 } // namespace eng::gfx

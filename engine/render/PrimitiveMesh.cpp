@@ -1,12 +1,10 @@
 #include "engine/render/PrimitiveMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::gfx {
 namespace {
-
-constexpr int kRoundSegments = 32;
-constexpr int kSphereRings = 16;
 
 class MeshBuilder {
 public:
@@ -76,15 +74,16 @@ MeshData buildBox()
 }
 
 // Rings of a sphere of radius 0.5 from latitude `from` to `to` (radians), with v mapped to vFrom ... vTo.
-void sphereBand(MeshBuilder& b, float from, float to, int rings, float vFrom, float vTo, const Vec2& capsule)
+void sphereBand(MeshBuilder& b, int segments, float from, float to, int rings, float vFrom, float vTo,
+                const Vec2& capsule)
 {
     const float pi = glm::pi<float>();
     std::uint16_t first = 0;
     for (int r = 0; r <= rings; ++r) {
         const float t = static_cast<float>(r) / static_cast<float>(rings);
         const float latitude = from + (to - from) * t;
-        for (int s = 0; s <= kRoundSegments; ++s) {
-            const float u = static_cast<float>(s) / static_cast<float>(kRoundSegments);
+        for (int s = 0; s <= segments; ++s) {
+            const float u = static_cast<float>(s) / static_cast<float>(segments);
             const Vec3 n = onSphere(u * 2.0f * pi, latitude);
             const std::uint16_t index = b.vertex(n * 0.5f, n, {u, vFrom + (vTo - vFrom) * t}, capsule);
             if (r == 0 && s == 0) {
@@ -92,35 +91,35 @@ void sphereBand(MeshBuilder& b, float from, float to, int rings, float vFrom, fl
             }
         }
     }
-    const int stride = kRoundSegments + 1;
+    const int stride = segments + 1;
     for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < kRoundSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const auto at = [&](int rr, int ss) { return static_cast<std::uint16_t>(first + rr * stride + ss); };
             b.quad(at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
         }
     }
 }
 
-MeshData buildSphere()
+MeshData buildSphere(int segments)
 {
     MeshBuilder b;
     const float halfPi = glm::half_pi<float>();
-    sphereBand(b, -halfPi, halfPi, kSphereRings, 0.0f, 1.0f, Vec2(0.0f));
+    sphereBand(b, segments, -halfPi, halfPi, segments / 2, 0.0f, 1.0f, Vec2(0.0f));
     return b.take();
 }
 
-MeshData buildCapsule()
+MeshData buildCapsule(int segments)
 {
     MeshBuilder b;
     const float halfPi = glm::half_pi<float>();
-    const int rings = kSphereRings / 2;
-    sphereBand(b, -halfPi, 0.0f, rings, 0.0f, 0.25f, {1.0f, -1.0f});
-    sphereBand(b, 0.0f, halfPi, rings, 0.75f, 1.0f, {1.0f, 1.0f});
+    const int rings = segments / 4;
+    sphereBand(b, segments, -halfPi, 0.0f, rings, 0.0f, 0.25f, {1.0f, -1.0f});
+    sphereBand(b, segments, 0.0f, halfPi, rings, 0.75f, 1.0f, {1.0f, 1.0f});
     // The straight middle joins the two equators, which the shader moves apart.
     const float pi = glm::pi<float>();
-    for (int s = 0; s < kRoundSegments; ++s) {
-        const float u0 = static_cast<float>(s) / static_cast<float>(kRoundSegments);
-        const float u1 = static_cast<float>(s + 1) / static_cast<float>(kRoundSegments);
+    for (int s = 0; s < segments; ++s) {
+        const float u0 = static_cast<float>(s) / static_cast<float>(segments);
+        const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
         const Vec3 n0 = onSphere(u0 * 2.0f * pi, 0.0f);
         const Vec3 n1 = onSphere(u1 * 2.0f * pi, 0.0f);
         const std::uint16_t a = b.vertex(n0 * 0.5f, n0, {u0, 0.25f}, {1.0f, -1.0f});
@@ -132,13 +131,13 @@ MeshData buildCapsule()
     return b.take();
 }
 
-MeshData buildCylinder()
+MeshData buildCylinder(int segments)
 {
     MeshBuilder b;
     const float pi = glm::pi<float>();
     std::uint16_t first = 0;
-    for (int s = 0; s <= kRoundSegments; ++s) {
-        const float u = static_cast<float>(s) / static_cast<float>(kRoundSegments);
+    for (int s = 0; s <= segments; ++s) {
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
         const Vec3 n = onSphere(u * 2.0f * pi, 0.0f);
         const std::uint16_t index = b.vertex(n * 0.5f + Vec3(0.0f, -0.5f, 0.0f), n, {u, 0.0f});
         b.vertex(n * 0.5f + Vec3(0.0f, 0.5f, 0.0f), n, {u, 1.0f});
@@ -146,7 +145,7 @@ MeshData buildCylinder()
             first = index;
         }
     }
-    for (int s = 0; s < kRoundSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
         const auto bottom = [&](int ss) { return static_cast<std::uint16_t>(first + ss * 2); };
         b.quad(bottom(s), bottom(s + 1), static_cast<std::uint16_t>(bottom(s + 1) + 1),
                static_cast<std::uint16_t>(bottom(s) + 1));
@@ -155,8 +154,8 @@ MeshData buildCylinder()
         const Vec3 n(0.0f, y * 2.0f, 0.0f);
         const std::uint16_t centre = b.vertex({0.0f, y, 0.0f}, n, {0.5f, 0.5f});
         std::uint16_t previous = 0;
-        for (int s = 0; s <= kRoundSegments; ++s) {
-            const Vec3 p = onSphere(static_cast<float>(s) / static_cast<float>(kRoundSegments) * 2.0f * pi, 0.0f) * 0.5f;
+        for (int s = 0; s <= segments; ++s) {
+            const Vec3 p = onSphere(static_cast<float>(s) / static_cast<float>(segments) * 2.0f * pi, 0.0f) * 0.5f;
             const std::uint16_t index = b.vertex({p.x, y, p.z}, n, {p.x + 0.5f, p.z + 0.5f});
             if (s > 0) {
                 b.triangle(centre, previous, index);
@@ -194,17 +193,18 @@ MeshData buildRamp()
 
 } // namespace
 
-MeshData buildPrimitive(Primitive primitive)
+MeshData buildPrimitive(Primitive primitive, int segments)
 {
+    segments = std::max(segments / 4 * 4, 4);
     switch (primitive) {
     case Primitive::Box:
         return buildBox();
     case Primitive::Sphere:
-        return buildSphere();
+        return buildSphere(segments);
     case Primitive::Capsule:
-        return buildCapsule();
+        return buildCapsule(segments);
     case Primitive::Cylinder:
-        return buildCylinder();
+        return buildCylinder(segments);
     case Primitive::Plane:
         return buildPlane();
     case Primitive::Ramp:

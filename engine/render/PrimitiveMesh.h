@@ -21,8 +21,12 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-// Geometry of a unit primitive. Texture v runs along z on every face that spans z, and up the
-// side of round shapes; u runs across.
-MeshData buildPrimitive(Primitive primitive);
+// Segments round the axis of a sphere, capsule or cylinder as drawn on screen; a sphere has half as
+// many rings from pole to pole.
+constexpr int kRoundSegments = 32;
+
+// Geometry of a unit primitive, round ones with `segments` round their axis (a multiple of 4).
+// Texture v runs along z on every face that spans z, and up the side of round shapes; u runs across.
+MeshData buildPrimitive(Primitive primitive, int segments = kRoundSegments);
 
 } // namespace eng::gfx

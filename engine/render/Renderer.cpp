@@ -86,7 +86,6 @@ void Renderer::render(const DrawList& list, int width, int height)
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    p.meshes.drawSky(frame, stats_);
     p.meshes.drawMeshes(frame, list.meshes, stats_);
     p.labels.draw(frame, list.labels, *p.regular, *p.bold, p.labelPixelSize, p.textures, stats_);
     p.effects.drawParticles(frame, list.particles, stats_);

@@ -173,6 +173,10 @@ void UiPass::addRect(const UiRect& rect, TextureCache& textures, RenderStats& st
         add(shadow, 0, 0, stats);
     }
 
+    // A clear rect without a border shows nothing: no pixels to shade and blend.
+    if (rect.colour.w <= 0.0f && (rect.borderWidth <= 0.0f || rect.borderColour.w <= 0.0f)) {
+        return;
+    }
     instance.rect[0] = r.x;
     instance.rect[1] = r.y;
     instance.rect[2] = r.width;

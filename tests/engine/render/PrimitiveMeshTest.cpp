@@ -19,6 +19,7 @@ struct Expected {
     const char* name;
     float volume; // of the shape `placed` gives
     float tolerance;
+    int segments = kRoundSegments;
 };
 
 std::ostream& operator<<(std::ostream& out, const Expected& c) { return out << c.name; }
@@ -28,7 +29,7 @@ class EveryPrimitive : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(EveryPrimitive, StaysInsideTheUnitCubeWithUnitNormals)
 {
-    const MeshData mesh = buildPrimitive(GetParam().primitive);
+    const MeshData mesh = buildPrimitive(GetParam().primitive, GetParam().segments);
     ASSERT_FALSE(mesh.vertices.empty());
     for (const MeshVertex& v : mesh.vertices) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -45,7 +46,7 @@ TEST_P(EveryPrimitive, StaysInsideTheUnitCubeWithUnitNormals)
 TEST_P(EveryPrimitive, EnclosesItsVolumeWoundOutwards)
 {
     const Expected& expected = GetParam();
-    const MeshData mesh = buildPrimitive(expected.primitive);
+    const MeshData mesh = buildPrimitive(expected.primitive, expected.segments);
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
     using Key = std::tuple<long, long, long>;
     const auto key = [](const Vec3& p) {
@@ -86,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Expected{Primitive::Cylinder, "Cylinder", kPi / 4.0f, 0.01f},
                       // Seen from both sides, so its two faces cancel out.
                       Expected{Primitive::Plane, "Plane", 0.0f, 1e-5f},
-                      Expected{Primitive::Ramp, "Ramp", 0.5f, 1e-5f}),
+                      Expected{Primitive::Ramp, "Ramp", 0.5f, 1e-5f},
+                      // The coarse round meshes lie a little inside the true shapes.
+                      Expected{Primitive::Sphere, "CoarseSphere", kPi / 6.0f, 0.04f, 16},
+                      Expected{Primitive::Capsule, "CoarseCapsule", kPi / 6.0f + kPi / 4.0f, 0.06f, 16},
+                      Expected{Primitive::Cylinder, "CoarseCylinder", kPi / 4.0f, 0.025f, 16}),
     [](const ::testing::TestParamInfo<Expected>& p) { return std::string(p.param.name); });
 
 TEST(PrimitiveMesh, RampRisesTowardsPlusZ)

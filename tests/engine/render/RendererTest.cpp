@@ -372,6 +372,28 @@ TEST_P(RenderWorld, TheSunCastsSoftShadowsThatTheSkyKeepsFromBlack)
     EXPECT_EQ(renderer().stats().shadowBatches, 1) << "only the floor goes into the map";
 }
 
+// A caster out of the camera's view still shadows the floor in view; one whose shadow falls
+// elsewhere is left out of the map.
+TEST_P(RenderWorld, CastersOutOfViewShadowWhatTheCameraSees)
+{
+    DrawList list = plainScene();
+    list.environment.lightDirection = Vec3(0.0f, -1.0f, 0.0f);
+    list.camera.position = {0.0f, 8.0f, -0.01f};
+    list.camera.rotation = lookRotation({0.0f, -1.0f, 0.001f});
+    list.meshes.push_back(mesh(Primitive::Plane, Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f), {0.8f, 0.8f, 0.8f, 1.0f}));
+    const int lit = pixel(draw(list), kWidth / 2, kHeight / 2).g;
+    // Above the camera, behind it: its shadow falls straight down into the middle of the view.
+    list.meshes.push_back(mesh(Primitive::Sphere, Vec3(0.0f, 10.0f, 0.0f), Vec3(3.0f), {0.8f, 0.2f, 0.2f, 1.0f}));
+    EXPECT_LT(pixel(draw(list), kWidth / 2, kHeight / 2).g, lit - 60) << "the shadow from behind the camera";
+    EXPECT_EQ(renderer().stats().shadowBatches, 2);
+    // Off to the right of the view with the sun slanting to the right: its shadow falls farther
+    // out, so it is left out of the map.
+    list.environment.lightDirection = glm::normalize(Vec3(1.0f, -1.0f, 0.0f));
+    list.meshes.back().position = Vec3(16.0f, 1.0f, 0.0f);
+    draw(list);
+    EXPECT_EQ(renderer().stats().shadowBatches, 1) << "only the floor goes into the map";
+}
+
 TEST_P(RenderWorld, FogHidesFarObjects)
 {
     DrawList list = plainScene();
@@ -448,6 +470,26 @@ TEST_P(RenderWorld, MeshesAreDrawnOneBatchPerPrimitive)
     EXPECT_EQ(renderer().stats().meshBatches, 3);
     EXPECT_GT(e.right - e.left, kWidth / 3) << "all of them drawn";
     EXPECT_GT(e.bottom - e.top, kHeight / 3);
+}
+
+// A sphere that shows small is drawn with fewer sides: still a solid disc of its full size.
+TEST_P(RenderWorld, SmallSpheresKeepTheirOutline)
+{
+    for (const float distance : {1.2f, 3.0f}) {
+        SCOPED_TRACE(::testing::Message() << "at " << distance << " m");
+        DrawList list = plainScene();
+        list.environment.lightDirection = Vec3(0.0f, 0.0f, 1.0f);
+        list.meshes.push_back(mesh(Primitive::Sphere, {0.0f, 0.0f, distance}, Vec3(1.0f), {0.9f, 0.2f, 0.2f, 1.0f}));
+        const Extent e = extentOf(draw(list), kSky);
+        // Pixels per metre at the sphere's depth, and the radius of its outline.
+        const float scale = worldToScreen(list.camera, Vec3(1.0f, 0.0f, distance), kWidth, kHeight)->x -
+                            worldToScreen(list.camera, Vec3(0.0f, 0.0f, distance), kWidth, kHeight)->x;
+        const float radius = scale * distance * 0.5f / std::sqrt(distance * distance - 0.25f);
+        EXPECT_NEAR(e.right - e.left + 1, 2.0f * radius, 0.08f * radius);
+        EXPECT_NEAR(e.bottom - e.top + 1, 2.0f * radius, 0.08f * radius);
+        const float disc = glm::pi<float>() * radius * radius;
+        EXPECT_NEAR(e.count, disc, 0.08f * disc);
+    }
 }
 
 // Meshes out of the camera's view (behind it, aside, past its far plane) are left out; one that
@@ -645,6 +687,26 @@ TEST_P(RenderUi, RoundedCornersAndBordersShapeTheRect)
     EXPECT_TRUE(looksLike(image, 100, 118, white, 2)) << "bottom border";
     EXPECT_TRUE(looksLike(image, 46, 75, kRed, 2)) << "inside the border";
     EXPECT_TRUE(looksLike(image, 39, 75, kBackground, 2));
+}
+
+// A clear rect draws nothing of its own, but its border and its shadow still show.
+TEST_P(RenderUi, AClearRectShowsItsBorderAndShadowOnly)
+{
+    const Vec3 grey{0.5f, 0.5f, 0.5f};
+    const Vec3 white{1.0f, 1.0f, 1.0f};
+    UiRect frame = rect({50, 30, 100, 60}, white);
+    frame.colour.w = 0.0f;
+    EXPECT_TRUE(looksLike(drawUi({rect({0, 0, 200, 150}, grey), frame}), 100, 60, grey, 2)) << "nothing drawn";
+    frame.borderWidth = 4.0f;
+    frame.borderColour = Vec4(white, 1.0f);
+    const Image framed = drawUi({rect({0, 0, 200, 150}, grey), frame});
+    EXPECT_TRUE(looksLike(framed, 51, 60, white, 2)) << "the border";
+    EXPECT_TRUE(looksLike(framed, 100, 60, grey, 2)) << "clear inside";
+    frame.borderWidth = 0.0f;
+    frame.shadow.colour = {0.0f, 0.0f, 0.0f, 0.6f};
+    frame.shadow.offset = {0.0f, 8.0f};
+    frame.shadow.blur = 6.0f;
+    EXPECT_LT(pixel(drawUi({rect({0, 0, 200, 150}, grey), frame}), 100, 94).r, 110) << "the shadow";
 }
 
 TEST_P(RenderUi, SpritesAreStretchedTintedAndCachedById)
