@@ -105,7 +105,7 @@ void Engine::runPass(FrameMoment moment, const char* name, F call)
     inPass_ = true;
     for (passIndex_ = 0; passIndex_ < snapshot_.size(); ++passIndex_) {
         Component* c = snapshot_[passIndex_];
-        if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
+        if (c->alive() && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
             guarded(*c, name, [c, &call] { call(*c); });
         }
     }

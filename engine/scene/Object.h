@@ -105,18 +105,19 @@ private:
     void propagateActive(bool parentActive);
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
 
+    // What a frame's passes and turns read comes first, on the object's first cache line.
     Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    Object* parent_ = nullptr;
+    Quat localRotation_ = identityQuat();
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
-    Object* parent_ = nullptr;
-    std::vector<Object*> children_;
+    int layer_ = 0;
     Vec3 localPosition_{0.0f};
-    Quat localRotation_ = identityQuat();
     Vec3 localScale_{1.0f};
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
