@@ -105,14 +105,14 @@ private:
     void propagateActive(bool parentActive);
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
 
-    // What a frame's passes and turns read comes first, on the object's first cache line.
-    Scene* scene_;
-    Object* parent_ = nullptr;
-    Quat localRotation_ = identityQuat();
+    // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     int layer_ = 0;
+    Scene* scene_;
+    Quat localRotation_ = identityQuat();
+    Object* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
     Vec3 localScale_{1.0f};
     std::string name_;
