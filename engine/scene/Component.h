@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "engine/core/SlabMemory.h"
 #include "engine/core/Value.h"
 #include "engine/scene/FrameMoment.h"
 #include "engine/scene/Ref.h"
@@ -27,8 +28,8 @@ public:
 
     // Components come from slabs by size, so those made one after another sit side by side in
     // memory, in the order the passes walk them.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block, std::size_t size);
+    static void* operator new(std::size_t size) { return slabAllocate(size); }
+    static void operator delete(void* block, std::size_t size) { slabFree(block, size); }
     static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
     static void operator delete(void* block, std::align_val_t alignment) { ::operator delete(block, alignment); }
 

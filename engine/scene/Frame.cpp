@@ -115,7 +115,7 @@ void Engine::runPass(FrameMoment moment, const char* name, F call)
         if (passIndex_ + kStride < snapshot_.size()) {
             const Object* ahead = snapshot_[passIndex_ + kStride]->object_;
             __builtin_prefetch(&ahead->activeInHierarchy_);
-            __builtin_prefetch(&ahead->parent_);
+            __builtin_prefetch(&ahead->localRotation_.w);
         }
         Component* c = snapshot_[passIndex_];
         if (c->alive() && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {

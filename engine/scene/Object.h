@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlabMemory.h"
 #include "engine/core/Value.h"
 
 #include <memory>
@@ -20,6 +21,10 @@ class Object : public Tracked {
 public:
     Object(Scene& scene, std::string name);
     ~Object() override;
+
+    // Objects come from slabs, side by side in the order they are made.
+    static void* operator new(std::size_t size) { return slabAllocate(size); }
+    static void operator delete(void* block, std::size_t size) { slabFree(block, size); }
 
     Scene& scene() const { return *scene_; }
     const std::string& name() const { return name_; }
