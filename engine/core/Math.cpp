@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace eng {
+
 
 Quat quatFromEuler(const Vec3& degrees)
 {
@@ -22,6 +24,16 @@ Quat quatFromEuler(const Vec3& degrees)
     const Quat pitch = glm::angleAxis(r.x, axis::right);
     const Quat roll = glm::angleAxis(r.z, axis::forward);
     return yaw * pitch * roll;
+}
+
+NearUnitInverses::NearUnitInverses()
+{
+    for (uint32_t i = 0; i < inverse.size(); ++i) {
+        const uint32_t bits = kUnitBits - kNearUnitSteps + i;
+        float d;
+        std::memcpy(&d, &bits, sizeof d);
+        inverse[i] = 1.0f / std::sqrt(d);
+    }
 }
 
 static float wrapDegrees(float d)

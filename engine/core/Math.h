@@ -2,7 +2,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 // World axes: y up, z forward, x right. A positive yaw turns +z towards +x; Euler angles are
@@ -31,6 +34,35 @@ inline Quat identityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 // Rotation from Euler angles in degrees: roll about z, then pitch about x, then yaw about y.
 Quat quatFromEuler(const Vec3& degrees);
+// 1 / sqrt(d), as glm::normalize works it out, for every float d from kNearUnitSteps floats below
+// 1 to kNearUnitSteps above.
+struct NearUnitInverses {
+    static constexpr uint32_t kUnitBits = 0x3f800000u;
+    static constexpr uint32_t kNearUnitSteps = 64;
+    NearUnitInverses();
+    std::array<float, 2 * kNearUnitSteps + 1> inverse{};
+};
+
+inline const NearUnitInverses& nearUnitInverses()
+{
+    static const NearUnitInverses table;
+    return table;
+}
+
+// glm::normalize(q) to the bit. A quaternion within a few rounding steps of unit length (a unit
+// rotation turned by another) takes its inverse length from a table instead of a root and a division.
+inline Quat normalizeRotation(const Quat& q)
+{
+    const float d = glm::dot(q, q);
+    uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const uint32_t slot = bits - (NearUnitInverses::kUnitBits - NearUnitInverses::kNearUnitSteps);
+    if (slot > 2 * NearUnitInverses::kNearUnitSteps) {
+        return glm::normalize(q);
+    }
+    const float inverse = nearUnitInverses().inverse[slot];
+    return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+}
 // Euler angles in degrees, each in [0, 360), of a rotation; the inverse of quatFromEuler.
 Vec3 eulerFromQuat(const Quat& q);
 // Rotation whose forward axis points along `forward` with its up axis towards `up`.

@@ -1,10 +1,13 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "engine/core/SlabMemory.h"
 #include "engine/core/Value.h"
 #include "engine/scene/FrameMoment.h"
 #include "engine/scene/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace eng {
@@ -22,6 +25,13 @@ class Component : public Tracked {
 public:
     Component() = default;
     ~Component() override = default;
+
+    // Components come from slabs by size, so those made one after another sit side by side in
+    // memory, in the order the passes walk them.
+    static void* operator new(std::size_t size) { return slabAllocate(size); }
+    static void operator delete(void* block, std::size_t size) { slabFree(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, std::align_val_t alignment) { ::operator delete(block, alignment); }
 
     Object& object() const { return *object_; }
     // The object's transform is the object itself; this name reads like the game's rules.
@@ -68,13 +78,14 @@ private:
     friend struct ComponentType;
     friend class Instantiator;
 
-    Object* object_ = nullptr;
-    const ComponentType* type_ = nullptr;
-    uint64_t order_ = 0;
+    // The flags and the object, what a frame's passes read, sit right after the handle's fields.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;
+    Object* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    uint64_t order_ = 0;
 };
 
 } // namespace eng

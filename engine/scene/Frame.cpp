@@ -103,9 +103,22 @@ void Engine::runPass(FrameMoment moment, const char* name, F call)
     scene_->running(moment).copyTo(snapshot_);
     passMoment_ = moment;
     inPass_ = true;
+    // Fetches components two strides ahead and their objects one stride ahead (the components'
+    // lines are in by then); a destroyed one's memory stays until the end of the frame.
+    constexpr size_t kStride = 16;
     for (passIndex_ = 0; passIndex_ < snapshot_.size(); ++passIndex_) {
+        if (passIndex_ + 2 * kStride < snapshot_.size()) {
+            const Component* ahead = snapshot_[passIndex_ + 2 * kStride];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->object_);
+        }
+        if (passIndex_ + kStride < snapshot_.size()) {
+            const Object* ahead = snapshot_[passIndex_ + kStride]->object_;
+            __builtin_prefetch(&ahead->activeInHierarchy_);
+            __builtin_prefetch(&ahead->localRotation_.w);
+        }
         Component* c = snapshot_[passIndex_];
-        if (c->alive() && c->started_ && c->isActiveAndEnabled()) {
+        if (c->alive() && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
             guarded(*c, name, [c, &call] { call(*c); });
         }
     }

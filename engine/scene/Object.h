@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlabMemory.h"
 #include "engine/core/Value.h"
 
 #include <memory>
@@ -20,6 +21,10 @@ class Object : public Tracked {
 public:
     Object(Scene& scene, std::string name);
     ~Object() override;
+
+    // Objects come from slabs, side by side in the order they are made.
+    static void* operator new(std::size_t size) { return slabAllocate(size); }
+    static void operator delete(void* block, std::size_t size) { slabFree(block, size); }
 
     Scene& scene() const { return *scene_; }
     const std::string& name() const { return name_; }
@@ -105,18 +110,19 @@ private:
     void propagateActive(bool parentActive);
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
 
-    Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
-    Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    Vec3 localPosition_{0.0f};
+    int layer_ = 0;
+    Scene* scene_;
     Quat localRotation_ = identityQuat();
+    Object* parent_ = nullptr;
+    Vec3 localPosition_{0.0f};
     Vec3 localScale_{1.0f};
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

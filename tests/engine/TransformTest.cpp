@@ -2,7 +2,10 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace testing_support;
@@ -11,6 +14,18 @@ using eng::Vec3;
 namespace {
 
 bool near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
+
+bool sameBits(const eng::Quat& a, const eng::Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+float floatSteps(float from, int steps)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &from, sizeof bits);
+    bits = static_cast<uint32_t>(static_cast<int64_t>(bits) + steps);
+    float to;
+    std::memcpy(&to, &bits, sizeof to);
+    return to;
+}
 
 class Transforms : public EngineTest {};
 
@@ -49,6 +64,72 @@ TEST_F(Transforms, TurnsAboutYAloneGiveTheFullProductsBits)
         const eng::Quat fast = eng::quatFromEuler(e);
         const eng::Quat full = product(e);
         EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << eng::toString(e);
+    }
+}
+
+TEST_F(Transforms, NormalizeRotationGivesGlmsBits)
+{
+    std::vector<eng::Quat> cases = {eng::Quat(0, 0, 0, 0), eng::Quat(-0.0f, 0, 0, 0), eng::Quat(2, 0, 0, 0),
+                                    eng::Quat(1e-20f, 0, 0, 0), eng::Quat(1e20f, 1, 1, 1), eng::Quat(-1, 0, 0, 0),
+                                    eng::Quat(std::numeric_limits<float>::quiet_NaN(), 0, 0, 0),
+                                    eng::Quat(std::numeric_limits<float>::infinity(), 0, 0, 0)};
+    // Squared lengths on every float near 1 and past both ends of the table, in one and four parts.
+    for (int step = -400; step <= 400; ++step) {
+        const float w = floatSteps(1.0f, step);
+        cases.emplace_back(w, 0.0f, 0.0f, 0.0f);
+        cases.emplace_back(-0.5f * w, 0.5f * w, -0.5f * w, 0.5f * w);
+        cases.emplace_back(0.6f * w, 0.0f, -0.8f * w, 0.0f);
+    }
+    eng::Quat q = eng::identityQuat();
+    for (int i = 0; i < 5000; ++i) {
+        q = q * eng::quatFromEuler({static_cast<float>(i % 7) * 11.3f, static_cast<float>(i) * 0.37f, -3.1f});
+        cases.push_back(q);
+    }
+    for (const eng::Quat& c : cases) {
+        const eng::Quat fast = eng::normalizeRotation(c);
+        const eng::Quat full = glm::normalize(c);
+        EXPECT_TRUE(sameBits(fast, full) || (std::isnan(fast.w) && std::isnan(full.w)))
+            << c.w << " " << c.x << " " << c.y << " " << c.z;
+    }
+}
+
+TEST_F(Transforms, LongRunsOfTurnsKeepTheBitsOfAFreshTurnAndStayUnit)
+{
+    // What rotate did before it kept the last turn: build the turn, multiply, normalise.
+    auto turned = [](const eng::Quat& q, const Vec3& degrees) {
+        return glm::normalize(q * eng::quatFromEuler(degrees));
+    };
+    // One angle over and over, two taking turns, zeros of both signs, and angles that change every call.
+    const std::vector<std::vector<Vec3>> runs = {
+        {{0, 0.477465f, 0}},
+        {{0, 10, 0}, {0, -10, 0}, {0, 10, 0}, {0, 10, 0}},
+        {{0, 0, 0}, {0, -0.0f, 0}, {-0.0f, 10, -0.0f}},
+        {{1000.0f / 60, 0, 0}, {0, 30.0f / 60, 0}, {0, 0, 1000.0f / 60}, {3, 4, 5}},
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        eng::Object& o = engine->createObject("Turned");
+        o.setLocalRotation(eng::quatFromEuler({10, 20, 30}));
+        eng::Quat expected = o.localRotation();
+        const std::vector<Vec3>& angles = runs[r];
+        for (int i = 0; i < 20000; ++i) {
+            const Vec3 e = angles[static_cast<size_t>(i) % angles.size()] * (r == 3 ? 1.0f + static_cast<float>(i % 3) : 1.0f);
+            o.rotate(e);
+            expected = turned(expected, e);
+            ASSERT_TRUE(sameBits(o.localRotation(), expected)) << "run " << r << " turn " << i;
+        }
+        EXPECT_NEAR(glm::length(o.localRotation()), 1.0f, 1e-6f) << "run " << r;
+    }
+    // Turns about the world's axes on a child go through the same kept turn.
+    eng::Object& parent = engine->createObject("P");
+    eng::Object& child = engine->createObject("C");
+    parent.setEulerAngles({0, 45, 0});
+    child.setParent(&parent, false);
+    for (int i = 0; i < 100; ++i) {
+        const Vec3 e = i % 2 ? Vec3(0, 5, 0) : Vec3(-0.0f, 5, 0);
+        const eng::Quat world = glm::normalize(eng::quatFromEuler(e) * child.rotation());
+        const eng::Quat local = glm::normalize(glm::inverse(parent.rotation()) * world);
+        child.rotate(e, eng::Space::World);
+        ASSERT_TRUE(sameBits(child.localRotation(), local)) << "world turn " << i;
     }
 }
 
