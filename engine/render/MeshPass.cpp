@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -55,7 +56,24 @@ void main() {
 }
 )";
 
-const char* const kMeshVertex = R"(
+// Where a mesh instance puts a vertex, shared by the lit and the shadow-map vertex shaders (it
+// reads their a_position, a_capsule, i_scale and i_rotation). Capsule ends keep a round radius; the
+// straight middle takes up the rest of the height.
+const char* const kPlacement = R"(
+vec3 rotate(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+float placedHeight() {
+    return mix(i_scale.y, min(abs(i_scale.x), abs(i_scale.z)), a_capsule.x);
+}
+vec3 placedLocal(float height) {
+    float reach = max(0.5 * i_scale.y - 0.5 * min(abs(i_scale.x), abs(i_scale.z)), 0.0);
+    return vec3(a_position.x * i_scale.x, a_position.y * height + a_capsule.y * reach, a_position.z * i_scale.z);
+}
+)";
+
+const std::string kMeshVertex = std::string(R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -74,16 +92,10 @@ out vec2 v_uv;
 out vec4 v_colour;
 out float v_textured;
 out vec3 v_shadow;
-vec3 rotate(vec4 q, vec3 v) {
-    vec3 t = 2.0 * cross(q.xyz, v);
-    return v + q.w * t + cross(q.xyz, t);
-}
+)") + kPlacement + R"(
 void main() {
-    // Capsule ends keep a round radius; the straight middle takes up the rest of the height.
-    float radius = 0.5 * min(abs(i_scale.x), abs(i_scale.z));
-    float height = mix(i_scale.y, 2.0 * radius, a_capsule.x);
-    float reach = max(0.5 * i_scale.y - radius, 0.0);
-    vec3 local = vec3(a_position.x * i_scale.x, a_position.y * height + a_capsule.y * reach, a_position.z * i_scale.z);
+    float height = placedHeight();
+    vec3 local = placedLocal(height);
     vec3 stretch = max(abs(vec3(i_scale.x, height, i_scale.z)), vec3(1e-5));
     v_normal = rotate(i_rotation, normalize(a_normal / stretch));
     v_world = i_position + rotate(i_rotation, local);
@@ -167,23 +179,16 @@ void main() {
 )";
 
 // The mesh vertex shader's placement alone, for the shadow map.
-const char* const kDepthVertex = R"(
+const std::string kDepthVertex = std::string(R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in vec2 a_capsule;
 layout(location = 4) in vec3 i_position;
 layout(location = 5) in vec3 i_scale;
 layout(location = 6) in vec4 i_rotation;
 uniform mat4 u_viewProjection;
-vec3 rotate(vec4 q, vec3 v) {
-    vec3 t = 2.0 * cross(q.xyz, v);
-    return v + q.w * t + cross(q.xyz, t);
-}
+)") + kPlacement + R"(
 void main() {
-    float radius = 0.5 * min(abs(i_scale.x), abs(i_scale.z));
-    float height = mix(i_scale.y, 2.0 * radius, a_capsule.x);
-    float reach = max(0.5 * i_scale.y - radius, 0.0);
-    vec3 local = vec3(a_position.x * i_scale.x, a_position.y * height + a_capsule.y * reach, a_position.z * i_scale.z);
-    gl_Position = u_viewProjection * vec4(i_position + rotate(i_rotation, local), 1.0);
+    gl_Position = u_viewProjection * vec4(i_position + rotate(i_rotation, placedLocal(placedHeight())), 1.0);
 }
 )";
 
@@ -302,8 +307,8 @@ void MeshPass::makeMesh(const MeshData& data, Mesh& mesh)
 
 bool MeshPass::build(bool es, std::string& error)
 {
-    if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex, kMeshFragment, es, error) ||
-        !depth_.build(kDepthVertex, kDepthFragment, es, error)) {
+    if (!sky_.build(kSkyVertex, kSkyFragment, es, error) || !mesh_.build(kMeshVertex.c_str(), kMeshFragment, es, error) ||
+        !depth_.build(kDepthVertex.c_str(), kDepthFragment, es, error)) {
         return false;
     }
     empty_.reset(gl::genVertexArray());
