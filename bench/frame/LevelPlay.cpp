@@ -3,12 +3,12 @@
 #include "app/GameSetup.h"
 #include "app/scenario/ScenarioRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Hash.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -43,32 +43,18 @@ private:
         const eng::Vec3 p = object.position();
         const eng::Quat q = object.rotation();
         const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-        mix(values, sizeof values);
+        hash_ = eng::hashBytes(hash_, values, sizeof values);
         const bool active = object.activeInHierarchy();
-        mix(&active, sizeof active);
+        hash_ = eng::hashBytes(hash_, &active, sizeof active);
         for (const eng::Object* child : object.children()) {
             add(*child);
-        }
-    }
-    void mix(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
         }
     }
 
     std::uint64_t& hash_;
 };
 
-std::uint64_t textHash(const std::string& text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    return hash;
-}
+std::uint64_t textHash(const std::string& text) { return eng::hashBytes(eng::kHashSeed, text.data(), text.size()); }
 
 } // namespace
 
@@ -91,7 +77,7 @@ int playLevels(bool digest, const std::string& only)
     double slowest = -1.0;
     for (const std::filesystem::path& file : files) {
         double played = 0.0;
-        std::uint64_t poses = 14695981039346656037ull;
+        std::uint64_t poses = eng::kHashSeed;
         scenario::RunnerSettings settings;
         settings.scenesDir = app::scenesDir();
         settings.configure = [](eng::EngineSettings& s) {

@@ -197,7 +197,9 @@ int main(int argc, char** argv)
                 kHeight, samples, frames, shadows ? shadowMap : 0);
     std::printf("%-7s %9s %9s %9s %9s %9s %7s %9s %6s %7s\n", "level", "update", "physics", "draw", "finish", "frame",
                 "fps", "cpu", "draws", "culled");
-    for (int level = only > 0 ? only : 1; level <= (only > 0 ? only : kLevels); ++level) {
+    const int first = only > 0 ? only : 1;
+    const int last = only > 0 ? only : kLevels;
+    for (int level = first; level <= last; ++level) {
         Figures f;
         if (!runLevel(view, level, frames, pictures, f)) {
             return 1;

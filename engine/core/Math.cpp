@@ -7,7 +7,6 @@
 
 namespace eng {
 
-
 Quat quatFromEuler(const Vec3& degrees)
 {
     const Vec3 r = degrees * kDegToRad;

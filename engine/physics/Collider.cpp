@@ -8,15 +8,6 @@
 
 namespace eng {
 
-uint64_t Collider::hashBytes(uint64_t seed, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        seed = (seed ^ bytes[i]) * 1099511628211ull;
-    }
-    return seed;
-}
-
 namespace {
 
 // The registered collider types and the rigid body's: a type compare is cheaper than a cast.

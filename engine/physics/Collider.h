@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Hash.h"
 #include "engine/physics/BodyId.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/Collision.h"
@@ -88,9 +89,6 @@ protected:
     virtual void push();
     // After each step: moves the object where the simulation put a dynamic body.
     virtual void pull();
-
-    static uint64_t hashBytes(uint64_t seed, const void* data, size_t size);
-    static constexpr uint64_t kHashSeed = 1469598103934665603ull;
 
     Physics* physics_ = nullptr;
     BodyId body_;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace eng {
@@ -73,7 +75,12 @@ T* Scene::findFirst() const
         if (!c->alive() || !c->object().activeInHierarchy()) {
             continue;
         }
-        if (T* t = dynamic_cast<T*>(c)) {
+        if constexpr (std::is_final_v<T>) {
+            // A final type is told by its exact type, which is cheaper than a cast.
+            if (typeid(*c) == typeid(T)) {
+                return static_cast<T*>(c);
+            }
+        } else if (T* t = dynamic_cast<T*>(c)) {
             return t;
         }
     }

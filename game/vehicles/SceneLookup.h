@@ -3,8 +3,6 @@
 #include "engine/scene/Ref.h"
 
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 
 namespace game {
 
@@ -12,18 +10,7 @@ namespace game {
 template <class T>
 T& firstInScene(eng::Engine& engine, const char* what)
 {
-    T* found = nullptr;
-    if constexpr (std::is_final_v<T>) {
-        // A final type is told by its exact type, which is cheaper than a cast.
-        for (eng::Component* c : engine.scene().components()) {
-            if (c->alive() && c->object().activeInHierarchy() && typeid(*c) == typeid(T)) {
-                found = static_cast<T*>(c);
-                break;
-            }
-        }
-    } else {
-        found = engine.findFirst<T>();
-    }
+    T* found = engine.findFirst<T>();
     if (!found) {
         throw eng::MissingReference(what);
     }
