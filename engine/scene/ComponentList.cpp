@@ -24,6 +24,9 @@ void ComponentList::add(Component& component)
     if (entries_.empty() || entries_.back().order < order) {
         entries_.push_back({order, &component});
         ++members_;
+        if (!denseStale_) {
+            dense_.push_back(&component);
+        }
         return;
     }
     const auto it = find(order);
@@ -31,11 +34,13 @@ void ComponentList::add(Component& component)
         if (!it->component) {
             it->component = &component;
             ++members_;
+            denseStale_ = true;
         }
         return;
     }
     entries_.insert(it, {order, &component});
     ++members_;
+    denseStale_ = true;
 }
 
 void ComponentList::remove(Component& component)
@@ -46,6 +51,7 @@ void ComponentList::remove(Component& component)
     }
     it->component = nullptr;
     --members_;
+    denseStale_ = true;
     if (members_ * 2 < entries_.size()) {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component; }),
                        entries_.end());
@@ -60,11 +66,16 @@ bool ComponentList::contains(const Component& component) const
 
 void ComponentList::copyTo(std::vector<Component*>& out) const
 {
-    for (const Entry& e : entries_) {
-        if (e.component) {
-            out.push_back(e.component);
+    if (denseStale_) {
+        dense_.clear();
+        for (const Entry& e : entries_) {
+            if (e.component) {
+                dense_.push_back(e.component);
+            }
         }
+        denseStale_ = false;
     }
+    out.insert(out.end(), dense_.begin(), dense_.end());
 }
 
 } // namespace eng

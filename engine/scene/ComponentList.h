@@ -9,7 +9,8 @@ class Component;
 
 // A set of components kept in the order they were made. Adding one made last is an append, adding
 // one made earlier a sorted insert; a removal leaves a gap that later adds refill and that goes
-// once gaps outnumber members. Walk a copy (`copyTo`) when the walk may change the set.
+// once gaps outnumber members. Walk a copy (`copyTo`) when the walk may change the set; the copy
+// comes from a gapless array of the members, rebuilt only after a change that was not an append.
 class ComponentList {
 public:
     void add(Component& component);
@@ -30,6 +31,8 @@ private:
 
     std::vector<Entry> entries_;
     size_t members_ = 0;
+    mutable std::vector<Component*> dense_;
+    mutable bool denseStale_ = false;
 };
 
 } // namespace eng

@@ -203,6 +203,10 @@ TEST_F(MomentLists, AListKeepsCreationOrderThroughGapsAndRefills)
     EXPECT_TRUE(list.contains(*actors[3]));
     EXPECT_FALSE(list.contains(*actors[2]));
     EXPECT_EQ(list.size(), 5u);
+    // One made after every member joins the end of the copy already taken.
+    auto& later = engine->createObject("F").addComponent<Actor>();
+    list.add(later);
+    EXPECT_EQ(members(), (std::vector<eng::Component*>{actors[0], actors[1], actors[3], actors[7], actors[9], &later}));
 }
 
 } // namespace
