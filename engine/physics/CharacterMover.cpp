@@ -2,6 +2,7 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayCast.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -172,7 +173,7 @@ bool CharacterMover::standsOn(const Vec3& center, const Hit& hit, Vec3& normal) 
     const btVector3 to =
         from - btVector3(0.0f, settings_.radius + settings_.skinWidth + settings_.stepOffset + 0.05f, 0.0f);
     RayCallback cb(from, to, world_.objectOf(body_));
-    world_.bullet().rayTest(from, to, cb);
+    exactRayTest(world_.bullet(), from, to, cb);
     if (!cb.hasHit()) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/RayCast.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -947,8 +948,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 } // namespace
 
-std::optional<RayHit> PhysicsWorld::raycast(
-    const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, QueryTriggers triggers) const
+std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+    uint32_t layerMask, QueryTriggers triggers, const std::function<bool(uint64_t)>& skip) const
 {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) {
@@ -958,8 +959,14 @@ std::optional<RayHit> PhysicsWorld::raycast(
     const float reach = reachOf(origin, maxDistance);
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir * reach);
-    RayCallback cb(from, to, [&](const btCollisionObject* o) { return queryAccepts(o, layerMask, triggers); });
-    world_->rayTest(from, to, cb);
+    RayCallback cb(from, to, [&](const btCollisionObject* o) {
+        if (!queryAccepts(o, layerMask, triggers)) {
+            return false;
+        }
+        const Body* body = skip ? bodyOf(o) : nullptr;
+        return !body || !skip(body->userValue);
+    });
+    exactRayTest(*world_, from, to, cb);
     if (!cb.hasHit()) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsEvent.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -158,9 +159,10 @@ public:
     btRigidBody* bulletBody(BodyId id) const { return rigid(id); }
 
     // Closest hit along the ray. maxDistance may be kInfinity. A collider the ray starts inside is
-    // not reported, and neither are triggers unless asked for.
+    // not reported, and neither are triggers unless asked for, nor bodies whose user value skip takes.
     std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-        uint32_t layerMask = kDefaultQueryMask, QueryTriggers triggers = QueryTriggers::Ignore) const;
+        uint32_t layerMask = kDefaultQueryMask, QueryTriggers triggers = QueryTriggers::Ignore,
+        const std::function<bool(uint64_t)>& skip = {}) const;
     // Closest hit of a sphere swept along the ray; colliders it starts inside are not reported.
     std::optional<RayHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
         float maxDistance = kInfinity, uint32_t layerMask = kDefaultQueryMask,

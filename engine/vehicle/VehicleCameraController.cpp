@@ -102,21 +102,16 @@ Vec3 VehicleCameraController::unblocked(const Object& t, const Vec3& from, const
     }
     const Vec3 dir = way / length;
     const Rigidbody* own = t.getComponentInParent<Rigidbody>();
-    float travelled = 0.0f;
     // Skips the target's own colliders, which the line may pass through.
-    for (int tries = 0; tries < 4 && travelled < length; ++tries) {
-        const auto hit = physics->world().raycast(from + dir * travelled, dir, length - travelled);
-        if (!hit) {
-            return to;
-        }
-        const Collider* c = Collider::fromUserValue(hit->userValue);
-        const bool mine = c && ((own && c->attachedRigidbody() == own) || &c->object() == &t);
-        if (!mine) {
-            return from + dir * std::max(0.0f, travelled + hit->distance - margin);
-        }
-        travelled += hit->distance + 0.05f;
+    const auto mine = [&](uint64_t user) {
+        const Collider* c = Collider::fromUserValue(user);
+        return c && ((own && c->attachedRigidbody() == own) || &c->object() == &t);
+    };
+    const auto hit = physics->world().raycast(from, dir, length, kDefaultQueryMask, QueryTriggers::Ignore, mine);
+    if (!hit) {
+        return to;
     }
-    return to;
+    return from + dir * std::max(0.0f, hit->distance - margin);
 }
 
 Vec3 VehicleCameraController::aboveGround(const Object& t, const Vec3& point, float clearance) const

@@ -1,6 +1,7 @@
 #include "engine/vehicle/VehicleRaycaster.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayCast.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -62,7 +63,7 @@ VehicleRaycaster::VehicleRaycaster(PhysicsWorld& world, uint32_t family, uint32_
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result)
 {
     WheelRay ray(from, to, world_, family_, layerMask_);
-    world_.bullet().rayTest(from, to, ray);
+    exactRayTest(world_.bullet(), from, to, ray);
     if (!ray.hasHit()) {
         return nullptr;
     }
