@@ -144,6 +144,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
 {
     world_->setGravity(toBt(settings.gravity));
     world_->getPairCache()->setOverlapFilterCallback(familyFilter_.get());
+    // Sleeping and static bodies keep their bounds; every pose set here updates them at once.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -170,7 +172,9 @@ void PhysicsWorld::step(float dt)
             body.startVelocity = toVec3(static_cast<btRigidBody*>(body.object.get())->getLinearVelocity());
         }
     }
+    runningStep_ = ++steps_;
     world_->stepSimulation(dt, 0);
+    runningStep_ = 0;
     computeEvents();
 }
 

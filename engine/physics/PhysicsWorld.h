@@ -103,6 +103,9 @@ public:
     // Advances by dt seconds in exactly one Bullet step, then gathers the step's events.
     void step(float dt);
     const std::vector<PhysicsEvent>& events() const { return events_; }
+    // The number of the step under way (from 1), 0 between steps. Within one step no body comes or
+    // goes and the broadphase bounds stay as they are, so queries may keep what they gathered.
+    uint64_t runningStep() const { return runningStep_; }
 
     Vec3 gravity() const;
     void setGravity(const Vec3& gravity);
@@ -253,6 +256,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     bool allowSleep_ = true;
+    uint64_t steps_ = 0;
+    uint64_t runningStep_ = 0;
     std::vector<Body> bodies_;
     std::vector<uint32_t> freeSlots_;
     size_t liveCount_ = 0;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -172,17 +173,22 @@ struct Walk : btBroadphaseRayCallback {
             return false;
         }
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result.needsCollision(object->getBroadphaseHandle())) {
-            return true;
+        if (result.needsCollision(object->getBroadphaseHandle())) {
+            visit(object, *proxy);
         }
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        return true;
+    }
+
+    // Tests the object when the ray reaches its bounds before the closest hit so far.
+    void visit(btCollisionObject* object, const btBroadphaseProxy& proxy)
+    {
+        const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
         btScalar enter = 0;
         if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max)) {
-            return true;
+            return;
         }
         cast(object, *object->getCollisionShape(), object->getWorldTransform(), -1);
         m_lambda_max = length * result.m_closestHitFraction;
-        return true;
     }
 
     void cast(btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose, int child)
@@ -228,6 +234,52 @@ void exactRayTest(btCollisionWorld& world, const btVector3& from, const btVector
     }
     Walk walk(from, to, result);
     world.getBroadphase()->rayTest(from, to, walk);
+}
+
+void gatherRayCandidates(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
+    const btCollisionWorld::RayResultCallback& filter, std::vector<btCollisionObject*>& candidates)
+{
+    struct Gather : btBroadphaseAabbCallback {
+        Gather(const btVector3& from, const btVector3& until, const btCollisionWorld::RayResultCallback& taken,
+            std::vector<btCollisionObject*>& found)
+            : lo(from)
+            , hi(until)
+            , filter(taken)
+            , out(found)
+        {
+        }
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)
+                && filter.needsCollision(object->getBroadphaseHandle())) {
+                out.push_back(object);
+            }
+            return true;
+        }
+        btVector3 lo;
+        btVector3 hi;
+        const btCollisionWorld::RayResultCallback& filter;
+        std::vector<btCollisionObject*>& out;
+    };
+    candidates.clear();
+    Gather gather(lo, hi, filter, candidates);
+    world.getBroadphase()->aabbTest(lo, hi, gather);
+}
+
+void exactRayTest(const std::vector<btCollisionObject*>& candidates, const btVector3& from, const btVector3& to,
+    btCollisionWorld::RayResultCallback& result)
+{
+    if (!((to - from).length2() > btScalar(0))) {
+        return;
+    }
+    Walk walk(from, to, result);
+    for (btCollisionObject* object : candidates) {
+        if (result.m_closestHitFraction == btScalar(0)) {
+            return;
+        }
+        walk.visit(object, *object->getBroadphaseHandle());
+    }
 }
 
 } // namespace eng

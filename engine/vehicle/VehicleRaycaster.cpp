@@ -12,6 +12,9 @@ namespace {
 // Hits whose normal is further than 75° from the ray's reverse are walls, not ground.
 constexpr float kMinGroundCosine = 0.2588f;
 
+// Room around last step's rays for the car's turn and lean over one step, in metres.
+constexpr float kSpanMargin = 0.1f;
+
 struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     WheelRay(const btVector3& from, const btVector3& to, const PhysicsWorld& world, uint32_t family, uint32_t layers)
         : ClosestRayResultCallback(from, to)
@@ -57,13 +60,59 @@ VehicleRaycaster::VehicleRaycaster(PhysicsWorld& world, uint32_t family, uint32_
     : world_(world)
     , family_(family)
     , layerMask_(layerMask)
+    , lo_(0, 0, 0)
+    , hi_(0, 0, 0)
+    , firstFrom_(0, 0, 0)
+    , spanLo_(0, 0, 0)
+    , spanHi_(0, 0, 0)
 {
+}
+
+void VehicleRaycaster::cover(uint64_t step, const btVector3& from, const btVector3& to)
+{
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (step == step_) {
+        spanLo_.setMin(lo - firstFrom_);
+        spanHi_.setMax(hi - firstFrom_);
+        if (lo_.x() <= lo.x() && lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() && hi.y() <= hi_.y()
+            && hi.z() <= hi_.z()) {
+            return;
+        }
+        lo.setMin(lo_);
+        hi.setMax(hi_);
+    } else {
+        const btVector3 rayLo = lo - from;
+        const btVector3 rayHi = hi - from;
+        if (step_ != 0) {
+            // The last step's rays, carried along with the first ray, most likely hold this step's.
+            const btVector3 margin(kSpanMargin, kSpanMargin, kSpanMargin);
+            lo.setMin(from + spanLo_ - margin);
+            hi.setMax(from + spanHi_ + margin);
+        }
+        step_ = step;
+        firstFrom_ = from;
+        spanLo_ = rayLo;
+        spanHi_ = rayHi;
+    }
+    lo_ = lo;
+    hi_ = hi;
+    const WheelRay filter(from, to, world_, family_, layerMask_);
+    gatherRayCandidates(world_.bullet(), lo_, hi_, filter, candidates_);
 }
 
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result)
 {
     WheelRay ray(from, to, world_, family_, layerMask_);
-    exactRayTest(world_.bullet(), from, to, ray);
+    const uint64_t step = world_.runningStep();
+    if (step != 0) {
+        cover(step, from, to);
+        exactRayTest(candidates_, from, to, ray);
+    } else {
+        exactRayTest(world_.bullet(), from, to, ray);
+    }
     if (!ray.hasHit()) {
         return nullptr;
     }
