@@ -47,6 +47,38 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 dir;
 };
 
+// Hands each proxy that the swept box meets to the narrow phase, as the world's own sweep does, with
+// the capsule's box at the origin given rather than worked out again.
+struct CastCallback : btBroadphaseRayCallback {
+    CastCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to, btCollisionWorld::ConvexResultCallback& cb)
+        : shape(shape), from(from), to(to), result(cb)
+    {
+        const btVector3 delta = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = delta.fuzzyZero() ? btVector3(0.0f, 0.0f, 0.0f) : delta.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(delta);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (result.m_closestHitFraction == 0.0f) {
+            return false;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(object->getBroadphaseHandle())) {
+            btCollisionWorld::objectQuerySingle(shape, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                result, 0.0f);
+        }
+        return true;
+    }
+    const btConvexShape* shape;
+    const btTransform& from;
+    const btTransform& to;
+    btCollisionWorld::ConvexResultCallback& result;
+};
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* me)
         : ClosestRayResultCallback(from, to)
@@ -106,6 +138,11 @@ CharacterMover::CharacterMover(PhysicsWorld& world, const CharacterSettings& set
     minGroundY_ = std::cos(settings_.slopeLimit * kDegToRad) - 1e-4f;
     body_ = world_.createCharacterBody(settings_.radius, settings_.height, settings_.center, settings_.layer,
         settings_.userValue);
+    btVector3 castMin;
+    btVector3 castMax;
+    world_.objectOf(body_)->getCollisionShape()->getAabb(btTransform::getIdentity(), castMin, castMax);
+    castMin_ = toVec3(castMin);
+    castMax_ = toVec3(castMax);
     place(position + settings_.center);
 }
 
@@ -143,7 +180,8 @@ CharacterMover::Hit CharacterMover::sweep(const Vec3& from, const Vec3& delta) c
     const btTransform start(btQuaternion::getIdentity(), toBt(from));
     const btTransform end(btQuaternion::getIdentity(), toBt(from + delta * (reach / length)));
     SweepCallback cb(start.getOrigin(), end.getOrigin(), self);
-    world_.bullet().convexSweepTest(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, cb);
+    CastCallback cast(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, cb);
+    world_.bullet().getBroadphase()->rayTest(start.getOrigin(), end.getOrigin(), cast, toBt(castMin_), toBt(castMax_));
     if (cb.hasHit()) {
         result.hit = true;
         result.distance = cb.m_closestHitFraction * reach;
