@@ -16,12 +16,29 @@ namespace {
 constexpr float kMinMove = 1e-5f;
 constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
+// Colliders whose bounds keep this far clear of the capsule's cannot touch it: far above the
+// narrow phase's rounding, far below any gap that matters.
+constexpr float kClearance = 0.005f;
 
 // Solid colliders other than the character's own capsule.
 bool blocks(const btBroadphaseProxy* proxy, const btCollisionObject* self)
 {
     return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & collision::kSolidGroups) != 0
         && (proxy->m_collisionFilterMask & collision::kQuery) != 0;
+}
+
+// Whether a collider's own bounds (margins included) stay clear of the box from `lo` to `hi`.
+bool clearOf(const btCollisionObject* object, const btVector3& lo, const btVector3& hi)
+{
+    btVector3 min;
+    btVector3 max;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+    for (int i = 0; i < 3; ++i) {
+        if (min[i] > hi[i] + kClearance || max[i] < lo[i] - kClearance) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Closest hit of the capsule moving towards a surface; surfaces it moves along or away from are
@@ -48,11 +65,17 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 // Hands each proxy that the swept box meets to the narrow phase, as the world's own sweep does, with
-// the capsule's box at the origin given rather than worked out again.
+// the capsule's box at the origin given rather than worked out again, and without the colliders
+// that stay clear of the whole sweep.
 struct CastCallback : btBroadphaseRayCallback {
-    CastCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to, btCollisionWorld::ConvexResultCallback& cb)
+    CastCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to, const btVector3& boxMin,
+        const btVector3& boxMax, btCollisionWorld::ConvexResultCallback& cb)
         : shape(shape), from(from), to(to), result(cb)
     {
+        sweptMin = from.getOrigin() + boxMin;
+        sweptMax = from.getOrigin() + boxMax;
+        sweptMin.setMin(to.getOrigin() + boxMin);
+        sweptMax.setMax(to.getOrigin() + boxMax);
         const btVector3 delta = to.getOrigin() - from.getOrigin();
         const btVector3 dir = delta.fuzzyZero() ? btVector3(0.0f, 0.0f, 0.0f) : delta.normalized();
         for (int i = 0; i < 3; ++i) {
@@ -67,7 +90,7 @@ struct CastCallback : btBroadphaseRayCallback {
             return false;
         }
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (result.needsCollision(object->getBroadphaseHandle())) {
+        if (result.needsCollision(object->getBroadphaseHandle()) && !clearOf(object, sweptMin, sweptMax)) {
             btCollisionWorld::objectQuerySingle(shape, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
                 result, 0.0f);
         }
@@ -77,6 +100,25 @@ struct CastCallback : btBroadphaseRayCallback {
     const btTransform& from;
     const btTransform& to;
     btCollisionWorld::ConvexResultCallback& result;
+    btVector3 sweptMin;
+    btVector3 sweptMax;
+};
+
+// Finds whether any solid collider comes near the capsule's box.
+struct NearCallback : btBroadphaseAabbCallback {
+    NearCallback(const btCollisionObject* me, const btVector3& lo, const btVector3& hi)
+        : self(me), lo(lo), hi(hi)
+    {
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        near = near || (blocks(proxy, self) && !clearOf(static_cast<const btCollisionObject*>(proxy->m_clientObject), lo, hi));
+        return !near;
+    }
+    const btCollisionObject* self;
+    btVector3 lo;
+    btVector3 hi;
+    bool near = false;
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -180,8 +222,10 @@ CharacterMover::Hit CharacterMover::sweep(const Vec3& from, const Vec3& delta) c
     const btTransform start(btQuaternion::getIdentity(), toBt(from));
     const btTransform end(btQuaternion::getIdentity(), toBt(from + delta * (reach / length)));
     SweepCallback cb(start.getOrigin(), end.getOrigin(), self);
-    CastCallback cast(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, cb);
-    world_.bullet().getBroadphase()->rayTest(start.getOrigin(), end.getOrigin(), cast, toBt(castMin_), toBt(castMax_));
+    const btVector3 boxMin = toBt(castMin_);
+    const btVector3 boxMax = toBt(castMax_);
+    CastCallback cast(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, boxMin, boxMax, cb);
+    world_.bullet().getBroadphase()->rayTest(start.getOrigin(), end.getOrigin(), cast, boxMin, boxMax);
     if (cb.hasHit()) {
         result.hit = true;
         result.distance = cb.m_closestHitFraction * reach;
@@ -227,6 +271,15 @@ Vec3 CharacterMover::recover(Vec3 center) const
 {
     btCollisionObject* object = world_.objectOf(body_);
     for (int i = 0; i < kRecoverIterations; ++i) {
+        // Nothing near the capsule: nothing to push it out of.
+        btVector3 lo;
+        btVector3 hi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+        NearCallback near(object, lo, hi);
+        world_.bullet().getBroadphase()->aabbTest(lo, hi, near);
+        if (!near.near) {
+            break;
+        }
         PenetrationCallback cb(object);
         world_.bullet().contactTest(object, cb);
         if (cb.depth >= -1e-4f) {
