@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -75,8 +76,78 @@ std::optional<std::string> scanText(const std::string& text)
     return std::nullopt;
 }
 
+// A template as read, with every file it came from (its own and those of the templates inside it)
+// and the text each had.
+struct LoadedTemplate {
+    ObjectDesc desc;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
-using TemplateCache = std::map<std::string, ObjectDesc>;
+using TemplateCache = std::map<std::string, LoadedTemplate>;
+
+// Templates read by earlier parses, by file: one is read again only when one of its files reads
+// differently, when a component type it names was registered anew, or when it is now copied
+// deeper than it was read (where the nesting limit could refuse it).
+class ReadTemplates {
+public:
+    static ReadTemplates& get()
+    {
+        static ReadTemplates all;
+        return all;
+    }
+
+    std::optional<LoadedTemplate> find(const std::string& path, const std::string& text, int depth)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = entries_.find(path);
+        if (it == entries_.end() || it->second.depth < depth || it->second.loaded.files.front().second != text) {
+            return std::nullopt;
+        }
+        for (const auto& [name, type] : it->second.types) {
+            if (TypeRegistry::get().find(name) != type) {
+                return std::nullopt;
+            }
+        }
+        LoadedTemplate loaded = it->second.loaded;
+        lock.unlock();
+        for (size_t i = 1; i < loaded.files.size(); ++i) {
+            const std::optional<std::string> now = readTextFile(loaded.files[i].first);
+            if (!now || *now != loaded.files[i].second) {
+                return std::nullopt;
+            }
+        }
+        return loaded;
+    }
+
+    void keep(const std::string& path, const LoadedTemplate& loaded, int depth)
+    {
+        Entry entry{loaded, depth, {}};
+        typesOf(loaded.desc, entry.types);
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_[path] = std::move(entry);
+    }
+
+private:
+    struct Entry {
+        LoadedTemplate loaded;
+        int depth = 0;
+        std::vector<std::pair<std::string, const ComponentType*>> types;
+    };
+
+    static void typesOf(const ObjectDesc& desc, std::vector<std::pair<std::string, const ComponentType*>>& out)
+    {
+        for (const ComponentDesc& c : desc.components) {
+            out.emplace_back(c.type->name, c.type);
+        }
+        for (const ObjectDesc& child : desc.children) {
+            typesOf(child, out);
+        }
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
 
 // The first error of one file's text. `malformed` when the JSON itself is bad: its message then
 // names the line and column but not the file.
@@ -161,13 +232,16 @@ public:
             return std::nullopt;
         }
         if (auto cached = templates_.find(name); cached != templates_.end()) {
-            return cached->second;
+            return use(cached->second);
         }
         const std::filesystem::path path = templatesDir_ / (name + ".json");
         auto text = readTextFile(path);
         if (!text) {
             fail(where, "template '" + name + "' not found (" + path.string() + ")");
             return std::nullopt;
+        }
+        if (std::optional<LoadedTemplate> known = ReadTemplates::get().find(path.string(), *text, depth)) {
+            return use(templates_[name] = std::move(*known));
         }
         Reader inner(Document::templateObject, path.string(), templatesDir_, templates_, depth + 1);
         if (auto error = inner.read(*text)) {
@@ -179,7 +253,12 @@ public:
             return std::nullopt;
         }
         inner.object_.templateRoot = true;
-        return templates_[name] = std::move(inner.object_);
+        LoadedTemplate& loaded = templates_[name];
+        loaded.desc = std::move(inner.object_);
+        loaded.files.emplace_back(path.string(), std::move(*text));
+        std::move(inner.files_.begin(), inner.files_.end(), std::back_inserter(loaded.files));
+        ReadTemplates::get().keep(path.string(), loaded, depth);
+        return use(loaded);
     }
 
     // The parser's events.
@@ -263,6 +342,15 @@ private:
         std::optional<Quat> quaternion;
         std::vector<bool> enabledGiven; // per component of desc: did the file set "enabled"
     };
+
+    // A template copied here: its files are a template's files too.
+    ObjectDesc use(const LoadedTemplate& loaded)
+    {
+        if (document_ == Document::templateObject) {
+            files_.insert(files_.end(), loaded.files.begin(), loaded.files.end());
+        }
+        return loaded.desc;
+    }
 
     void fail(const std::string& where, const std::string& what)
     {
@@ -669,6 +757,8 @@ private:
     std::optional<std::string> syntaxError_;
     SceneDesc scene_;
     ObjectDesc object_;
+    // The template files this text copies from, with their texts.
+    std::vector<std::pair<std::string, std::string>> files_;
 };
 
 } // namespace
