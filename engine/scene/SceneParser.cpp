@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <iterator>
 #include <optional>
@@ -76,15 +77,17 @@ std::optional<std::string> scanText(const std::string& text)
     return std::nullopt;
 }
 
-// A template as read, with every file it came from (its own and those of the templates inside it)
-// and the text each had.
+// A template as read: the object, its file's path and text, and the templates copied inside it.
 struct LoadedTemplate {
     ObjectDesc desc;
-    std::vector<std::pair<std::string, std::string>> files;
+    std::string path;
+    std::string text;
+    std::vector<std::shared_ptr<const LoadedTemplate>> inner;
 };
+using TemplatePtr = std::shared_ptr<const LoadedTemplate>;
 
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
-using TemplateCache = std::map<std::string, LoadedTemplate>;
+using TemplateCache = std::map<std::string, TemplatePtr>;
 
 // Templates read by earlier parses, by file: one is read again only when one of its files reads
 // differently, when a component type it names was registered anew, or when it is now copied
@@ -97,43 +100,48 @@ public:
         return all;
     }
 
-    std::optional<LoadedTemplate> find(const std::string& path, const std::string& text, int depth)
+    TemplatePtr find(const std::string& path, const std::string& text, int depth)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         auto it = entries_.find(path);
-        if (it == entries_.end() || it->second.depth < depth || it->second.loaded.files.front().second != text) {
-            return std::nullopt;
+        if (it == entries_.end() || it->second.depth < depth || it->second.loaded->text != text) {
+            return nullptr;
         }
         for (const auto& [name, type] : it->second.types) {
             if (TypeRegistry::get().find(name) != type) {
-                return std::nullopt;
+                return nullptr;
             }
         }
-        LoadedTemplate loaded = it->second.loaded;
+        TemplatePtr loaded = it->second.loaded;
         lock.unlock();
-        for (size_t i = 1; i < loaded.files.size(); ++i) {
-            const std::optional<std::string> now = readTextFile(loaded.files[i].first);
-            if (!now || *now != loaded.files[i].second) {
-                return std::nullopt;
-            }
-        }
-        return loaded;
+        return innerUnchanged(*loaded) ? loaded : nullptr;
     }
 
-    void keep(const std::string& path, const LoadedTemplate& loaded, int depth)
+    void keep(const TemplatePtr& loaded, int depth)
     {
         Entry entry{loaded, depth, {}};
-        typesOf(loaded.desc, entry.types);
+        typesOf(loaded->desc, entry.types);
         std::lock_guard<std::mutex> lock(mutex_);
-        entries_[path] = std::move(entry);
+        entries_[loaded->path] = std::move(entry);
     }
 
 private:
     struct Entry {
-        LoadedTemplate loaded;
+        TemplatePtr loaded;
         int depth = 0;
         std::vector<std::pair<std::string, const ComponentType*>> types;
     };
+
+    static bool innerUnchanged(const LoadedTemplate& loaded)
+    {
+        for (const TemplatePtr& inner : loaded.inner) {
+            const std::optional<std::string> now = readTextFile(inner->path);
+            if (!now || *now != inner->text || !innerUnchanged(*inner)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     static void typesOf(const ObjectDesc& desc, std::vector<std::pair<std::string, const ComponentType*>>& out)
     {
@@ -240,8 +248,8 @@ public:
             fail(where, "template '" + name + "' not found (" + path.string() + ")");
             return std::nullopt;
         }
-        if (std::optional<LoadedTemplate> known = ReadTemplates::get().find(path.string(), *text, depth)) {
-            return use(templates_[name] = std::move(*known));
+        if (TemplatePtr known = ReadTemplates::get().find(path.string(), *text, depth)) {
+            return use(templates_[name] = std::move(known));
         }
         Reader inner(Document::templateObject, path.string(), templatesDir_, templates_, depth + 1);
         if (auto error = inner.read(*text)) {
@@ -253,12 +261,13 @@ public:
             return std::nullopt;
         }
         inner.object_.templateRoot = true;
-        LoadedTemplate& loaded = templates_[name];
-        loaded.desc = std::move(inner.object_);
-        loaded.files.emplace_back(path.string(), std::move(*text));
-        std::move(inner.files_.begin(), inner.files_.end(), std::back_inserter(loaded.files));
-        ReadTemplates::get().keep(path.string(), loaded, depth);
-        return use(loaded);
+        auto loaded = std::make_shared<LoadedTemplate>();
+        loaded->desc = std::move(inner.object_);
+        loaded->path = path.string();
+        loaded->text = std::move(*text);
+        loaded->inner = std::move(inner.used_);
+        ReadTemplates::get().keep(loaded, depth);
+        return use(templates_[name] = std::move(loaded));
     }
 
     // The parser's events.
@@ -343,13 +352,13 @@ private:
         std::vector<bool> enabledGiven; // per component of desc: did the file set "enabled"
     };
 
-    // A template copied here: its files are a template's files too.
-    ObjectDesc use(const LoadedTemplate& loaded)
+    // A copy of a template; a template's own text keeps note of the templates it copies.
+    ObjectDesc use(const TemplatePtr& loaded)
     {
         if (document_ == Document::templateObject) {
-            files_.insert(files_.end(), loaded.files.begin(), loaded.files.end());
+            used_.push_back(loaded);
         }
-        return loaded.desc;
+        return loaded->desc;
     }
 
     void fail(const std::string& where, const std::string& what)
@@ -757,8 +766,8 @@ private:
     std::optional<std::string> syntaxError_;
     SceneDesc scene_;
     ObjectDesc object_;
-    // The template files this text copies from, with their texts.
-    std::vector<std::pair<std::string, std::string>> files_;
+    // The templates this template's text copies.
+    std::vector<TemplatePtr> used_;
 };
 
 } // namespace
