@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,41 @@ bool clearOf(const btCollisionObject* object, const btVector3& lo, const btVecto
     for (int i = 0; i < 3; ++i) {
         if (min[i] > hi[i] + kClearance || max[i] < lo[i] - kClearance) {
             return true;
+        }
+    }
+    return false;
+}
+
+// Whether a triangle keeps `gap` clear of the box of that centre and half extents: some axis of
+// the box, of the triangle's plane or across their edges parts them.
+bool triangleClearOf(const btVector3* triangle, const btVector3& center, const btVector3& half, float gap)
+{
+    const btVector3 v[3] = {triangle[0] - center, triangle[1] - center, triangle[2] - center};
+    const auto parts = [&](const btVector3& axis) {
+        const float length = axis.length();
+        if (length < 1e-6f) {
+            return false;
+        }
+        const float a = axis.dot(v[0]);
+        const float b = axis.dot(v[1]);
+        const float c = axis.dot(v[2]);
+        const float reach = half.x() * std::abs(axis.x()) + half.y() * std::abs(axis.y()) + half.z() * std::abs(axis.z()) + gap * length;
+        return std::min({a, b, c}) > reach || std::max({a, b, c}) < -reach;
+    };
+    const btVector3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    if (parts(edges[0].cross(edges[1]))) {
+        return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        btVector3 boxAxis(0.0f, 0.0f, 0.0f);
+        boxAxis[i] = 1.0f;
+        if (parts(boxAxis)) {
+            return true;
+        }
+        for (const btVector3& edge : edges) {
+            if (parts(boxAxis.cross(edge))) {
+                return true;
+            }
         }
     }
     return false;
@@ -90,12 +126,72 @@ struct CastCallback : btBroadphaseRayCallback {
             return false;
         }
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (result.needsCollision(object->getBroadphaseHandle()) && !clearOf(object, sweptMin, sweptMax)) {
-            btCollisionWorld::objectQuerySingle(shape, from, to, object, object->getCollisionShape(), object->getWorldTransform(),
-                result, 0.0f);
+        if (!result.needsCollision(object->getBroadphaseHandle()) || clearOf(object, sweptMin, sweptMax)) {
+            return true;
+        }
+        btCollisionShape* target = object->getCollisionShape();
+        if (target->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            castAgainstMesh(object, static_cast<btBvhTriangleMeshShape*>(target));
+        } else {
+            btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), result, 0.0f);
         }
         return true;
     }
+
+    // The world's own sweep against a triangle mesh, in the mesh's frame, without the triangles
+    // that stay clear of the swept box.
+    void castAgainstMesh(const btCollisionObject* object, btBvhTriangleMeshShape* mesh)
+    {
+        const btTransform& meshToWorld = object->getWorldTransform();
+        const btTransform worldToMesh = meshToWorld.inverse();
+        const btVector3 fromLocal = worldToMesh * from.getOrigin();
+        const btVector3 toLocal = worldToMesh * to.getOrigin();
+        btVector3 boxMin;
+        btVector3 boxMax;
+        shape->getAabb(btTransform(worldToMesh.getBasis() * to.getBasis()), boxMin, boxMax);
+        btVector3 lo = fromLocal;
+        btVector3 hi = fromLocal;
+        lo.setMin(toLocal);
+        hi.setMax(toLocal);
+        MeshCastCallback triangles(*this, object, meshToWorld, mesh->getMargin(), 0.5f * (lo + boxMin + hi + boxMax),
+            0.5f * (hi + boxMax - lo - boxMin));
+        triangles.m_hitFraction = result.m_closestHitFraction;
+        triangles.m_allowedPenetration = 0.0f;
+        mesh->performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+    }
+
+    struct MeshCastCallback : btTriangleConvexcastCallback {
+        MeshCastCallback(CastCallback& cast, const btCollisionObject* object, const btTransform& meshToWorld, float margin,
+            const btVector3& boxCenter, const btVector3& boxHalf)
+            : btTriangleConvexcastCallback(cast.shape, cast.from, cast.to, meshToWorld, margin)
+            , result(cast.result)
+            , object(object)
+            , boxCenter(boxCenter)
+            , boxHalf(boxHalf)
+        {
+        }
+        void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+        {
+            if (!triangleClearOf(triangle, boxCenter, boxHalf, kClearance + m_triangleCollisionMargin)) {
+                btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            }
+        }
+        btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId, int triangleIndex) override
+        {
+            if (fraction > result.m_closestHitFraction) {
+                return fraction;
+            }
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = partId;
+            info.m_triangleIndex = triangleIndex;
+            btCollisionWorld::LocalConvexResult hit(object, &info, normal, point, fraction);
+            return result.addSingleResult(hit, true);
+        }
+        btCollisionWorld::ConvexResultCallback& result;
+        const btCollisionObject* object;
+        btVector3 boxCenter;
+        btVector3 boxHalf;
+    };
     const btConvexShape* shape;
     const btTransform& from;
     const btTransform& to;
