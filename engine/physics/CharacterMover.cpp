@@ -499,9 +499,10 @@ CollisionFlags CharacterMover::move(const Vec3& offset)
     const float snap = grounded_ && up == 0.0f ? settings_.stepOffset : 0.0f;
 
     // Walking tries the move lifted by a step first; the plain move wins when the lifted one
-    // ends off the ground, or gets no further.
+    // ends off the ground, or gets no further (against a wall, or with the lifted head against
+    // something overhead).
     Attempt a = attempt(start, horizontal, up, fall, lift, snap);
-    if (lift > 0.0f && (!a.grounded || hasFlag(a.flags, CollisionFlags::Sides))) {
+    if (lift > 0.0f && (!a.grounded || hasFlag(a.flags, CollisionFlags::Sides) || hasFlag(a.flags, CollisionFlags::Above))) {
         const Attempt flat = attempt(start, horizontal, up, fall, 0.0f, snap);
         const Vec3 dir = glm::normalize(horizontal);
         const bool further = glm::dot(flat.center - start, dir) >= glm::dot(a.center - start, dir) - 1e-4f;
