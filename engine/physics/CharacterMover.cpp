@@ -160,6 +160,8 @@ struct CastCallback : btBroadphaseRayCallback {
         mesh->performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
     }
 
+    // Casts against the triangles that come near the swept box and passes their hits on as the
+    // world's sweep does.
     struct MeshCastCallback : btTriangleConvexcastCallback {
         MeshCastCallback(CastCallback& cast, const btCollisionObject* object, const btTransform& meshToWorld, float margin,
             const btVector3& boxCenter, const btVector3& boxHalf)
