@@ -46,9 +46,10 @@ public:
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
 
-    // Changes whenever any object of this thread is made or deleted, moves in a tree, changes its
-    // activity or tag, or gains a component, and whenever a collider or a camera is enabled or
-    // disabled: what is worked out from trees and components stays true while it stays the same.
+    // Changes whenever any object of this thread is made or deleted, moves in a tree or among its
+    // siblings, changes its activity or tag, or gains a component, and whenever a collider joins or
+    // leaves the physics or a camera is enabled or disabled: what is worked out from trees and
+    // components stays true while it stays the same.
     static uint64_t structureVersion() { return structureVersion_; }
     static void structureChanged() { ++structureVersion_; }
 
@@ -87,7 +88,7 @@ public:
         localRotation_ = quatFromEuler(e);
         ++fieldsVersion_;
     }
-    // Changes whenever the local position, rotation or scale is written.
+    // Changes whenever the local position, rotation or scale may have changed.
     uint32_t fieldsVersion() const { return fieldsVersion_; }
 
     Vec3 position() const;
