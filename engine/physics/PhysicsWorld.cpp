@@ -132,8 +132,22 @@ BodySettings defaultBodySettings()
     return s;
 }
 
+namespace {
+
+// Bullet's pools of contact manifolds and pair algorithms, which it fills in at construction; past
+// them it allocates one at a time.
+btDefaultCollisionConstructionInfo collisionPools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+} // namespace
+
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
-    : config_(std::make_unique<btDefaultCollisionConfiguration>())
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(collisionPools()))
     , dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get()))
     , broadphase_(std::make_unique<btDbvtBroadphase>())
     , familyFilter_(std::make_unique<FamilyFilter>())
