@@ -84,9 +84,9 @@ void Object::setActive(bool active)
 
 void Object::propagateActive(bool parentActive)
 {
+    structureChanged();
     // Collect the objects whose state changes first, then run their moments in scene order,
     // so that moments which change the tree act on a settled one.
-    structureChanged();
     std::vector<Object*> changed;
     std::function<void(Object&, bool)> walk = [&](Object& o, bool above) {
         const bool now = above && o.activeSelf_;
@@ -112,8 +112,8 @@ void Object::setAsFirstSibling()
 {
     std::vector<Object*>& siblings = parent_ ? parent_->children_ : scene_->roots_;
     const auto it = std::find(siblings.begin(), siblings.end(), this);
-    structureChanged();
     if (it != siblings.end()) {
+        structureChanged();
         std::rotate(siblings.begin(), it, it + 1);
     }
 }
