@@ -6,6 +6,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,64 @@ namespace {
 constexpr float kMinMove = 1e-5f;
 constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
+// Colliders whose bounds keep this far clear of the capsule's cannot touch it: far above the
+// narrow phase's rounding, far below any gap that matters.
+constexpr float kClearance = 0.005f;
 
 // Solid colliders other than the character's own capsule.
 bool blocks(const btBroadphaseProxy* proxy, const btCollisionObject* self)
 {
     return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & collision::kSolidGroups) != 0
         && (proxy->m_collisionFilterMask & collision::kQuery) != 0;
+}
+
+// Whether a collider's own bounds (margins included) stay clear of the box from `lo` to `hi`.
+bool clearOf(const btCollisionObject* object, const btVector3& lo, const btVector3& hi)
+{
+    btVector3 min;
+    btVector3 max;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+    for (int i = 0; i < 3; ++i) {
+        if (min[i] > hi[i] + kClearance || max[i] < lo[i] - kClearance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a triangle keeps `gap` clear of the box of that centre and half extents: some axis of
+// the box, of the triangle's plane or across their edges parts them.
+bool triangleClearOf(const btVector3* triangle, const btVector3& center, const btVector3& half, float gap)
+{
+    const btVector3 v[3] = {triangle[0] - center, triangle[1] - center, triangle[2] - center};
+    const auto parts = [&](const btVector3& axis) {
+        const float length = axis.length();
+        if (length < 1e-6f) {
+            return false;
+        }
+        const float a = axis.dot(v[0]);
+        const float b = axis.dot(v[1]);
+        const float c = axis.dot(v[2]);
+        const float reach = half.x() * std::abs(axis.x()) + half.y() * std::abs(axis.y()) + half.z() * std::abs(axis.z()) + gap * length;
+        return std::min({a, b, c}) > reach || std::max({a, b, c}) < -reach;
+    };
+    const btVector3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    if (parts(edges[0].cross(edges[1]))) {
+        return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        btVector3 boxAxis(0.0f, 0.0f, 0.0f);
+        boxAxis[i] = 1.0f;
+        if (parts(boxAxis)) {
+            return true;
+        }
+        for (const btVector3& edge : edges) {
+            if (parts(boxAxis.cross(edge))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Closest hit of the capsule moving towards a surface; surfaces it moves along or away from are
@@ -46,6 +99,125 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
     const btCollisionObject* self;
     btVector3 dir;
+};
+
+// Hands each proxy that the swept box meets to the narrow phase, as the world's own sweep does, with
+// the capsule's box at the origin given rather than worked out again, and without the colliders
+// that stay clear of the whole sweep.
+struct CastCallback : btBroadphaseRayCallback {
+    CastCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to, const btVector3& boxMin,
+        const btVector3& boxMax, btCollisionWorld::ConvexResultCallback& cb)
+        : shape(shape), from(from), to(to), result(cb)
+    {
+        sweptMin = from.getOrigin() + boxMin;
+        sweptMax = from.getOrigin() + boxMax;
+        sweptMin.setMin(to.getOrigin() + boxMin);
+        sweptMax.setMax(to.getOrigin() + boxMax);
+        const btVector3 delta = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = delta.fuzzyZero() ? btVector3(0.0f, 0.0f, 0.0f) : delta.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(delta);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (result.m_closestHitFraction == 0.0f) {
+            return false;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle()) || clearOf(object, sweptMin, sweptMax)) {
+            return true;
+        }
+        btCollisionShape* target = object->getCollisionShape();
+        if (target->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            castAgainstMesh(object, static_cast<btBvhTriangleMeshShape*>(target));
+        } else {
+            btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), result, 0.0f);
+        }
+        return true;
+    }
+
+    // The world's own sweep against a triangle mesh, in the mesh's frame, without the triangles
+    // that stay clear of the swept box.
+    void castAgainstMesh(const btCollisionObject* object, btBvhTriangleMeshShape* mesh)
+    {
+        const btTransform& meshToWorld = object->getWorldTransform();
+        const btTransform worldToMesh = meshToWorld.inverse();
+        const btVector3 fromLocal = worldToMesh * from.getOrigin();
+        const btVector3 toLocal = worldToMesh * to.getOrigin();
+        btVector3 boxMin;
+        btVector3 boxMax;
+        shape->getAabb(btTransform(worldToMesh.getBasis() * to.getBasis()), boxMin, boxMax);
+        btVector3 lo = fromLocal;
+        btVector3 hi = fromLocal;
+        lo.setMin(toLocal);
+        hi.setMax(toLocal);
+        MeshCastCallback triangles(*this, object, meshToWorld, mesh->getMargin(), 0.5f * (lo + boxMin + hi + boxMax),
+            0.5f * (hi + boxMax - lo - boxMin));
+        triangles.m_hitFraction = result.m_closestHitFraction;
+        triangles.m_allowedPenetration = 0.0f;
+        mesh->performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+    }
+
+    // Casts against the triangles that come near the swept box and passes their hits on as the
+    // world's sweep does.
+    struct MeshCastCallback : btTriangleConvexcastCallback {
+        MeshCastCallback(CastCallback& cast, const btCollisionObject* object, const btTransform& meshToWorld, float margin,
+            const btVector3& boxCenter, const btVector3& boxHalf)
+            : btTriangleConvexcastCallback(cast.shape, cast.from, cast.to, meshToWorld, margin)
+            , result(cast.result)
+            , object(object)
+            , boxCenter(boxCenter)
+            , boxHalf(boxHalf)
+        {
+        }
+        void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+        {
+            if (!triangleClearOf(triangle, boxCenter, boxHalf, kClearance + m_triangleCollisionMargin)) {
+                btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            }
+        }
+        btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId, int triangleIndex) override
+        {
+            if (fraction > result.m_closestHitFraction) {
+                return fraction;
+            }
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = partId;
+            info.m_triangleIndex = triangleIndex;
+            btCollisionWorld::LocalConvexResult hit(object, &info, normal, point, fraction);
+            return result.addSingleResult(hit, true);
+        }
+        btCollisionWorld::ConvexResultCallback& result;
+        const btCollisionObject* object;
+        btVector3 boxCenter;
+        btVector3 boxHalf;
+    };
+    const btConvexShape* shape;
+    const btTransform& from;
+    const btTransform& to;
+    btCollisionWorld::ConvexResultCallback& result;
+    btVector3 sweptMin;
+    btVector3 sweptMax;
+};
+
+// Finds whether any solid collider comes near the capsule's box.
+struct NearCallback : btBroadphaseAabbCallback {
+    NearCallback(const btCollisionObject* me, const btVector3& lo, const btVector3& hi)
+        : self(me), lo(lo), hi(hi)
+    {
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        near = near || (blocks(proxy, self) && !clearOf(static_cast<const btCollisionObject*>(proxy->m_clientObject), lo, hi));
+        return !near;
+    }
+    const btCollisionObject* self;
+    btVector3 lo;
+    btVector3 hi;
+    bool near = false;
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -107,6 +279,11 @@ CharacterMover::CharacterMover(PhysicsWorld& world, const CharacterSettings& set
     minGroundY_ = std::cos(settings_.slopeLimit * kDegToRad) - 1e-4f;
     body_ = world_.createCharacterBody(settings_.radius, settings_.height, settings_.center, settings_.layer,
         settings_.userValue);
+    btVector3 castMin;
+    btVector3 castMax;
+    world_.objectOf(body_)->getCollisionShape()->getAabb(btTransform::getIdentity(), castMin, castMax);
+    castMin_ = toVec3(castMin);
+    castMax_ = toVec3(castMax);
     place(position + settings_.center);
 }
 
@@ -144,7 +321,10 @@ CharacterMover::Hit CharacterMover::sweep(const Vec3& from, const Vec3& delta) c
     const btTransform start(btQuaternion::getIdentity(), toBt(from));
     const btTransform end(btQuaternion::getIdentity(), toBt(from + delta * (reach / length)));
     SweepCallback cb(start.getOrigin(), end.getOrigin(), self);
-    world_.bullet().convexSweepTest(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, cb);
+    const btVector3 boxMin = toBt(castMin_);
+    const btVector3 boxMax = toBt(castMax_);
+    CastCallback cast(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, boxMin, boxMax, cb);
+    world_.bullet().getBroadphase()->rayTest(start.getOrigin(), end.getOrigin(), cast, boxMin, boxMax);
     if (cb.hasHit()) {
         result.hit = true;
         result.distance = cb.m_closestHitFraction * reach;
@@ -190,6 +370,15 @@ Vec3 CharacterMover::recover(Vec3 center) const
 {
     btCollisionObject* object = world_.objectOf(body_);
     for (int i = 0; i < kRecoverIterations; ++i) {
+        // Nothing near the capsule: nothing to push it out of.
+        btVector3 lo;
+        btVector3 hi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+        NearCallback near(object, lo, hi);
+        world_.bullet().getBroadphase()->aabbTest(lo, hi, near);
+        if (!near.near) {
+            break;
+        }
         PenetrationCallback cb(object);
         world_.bullet().contactTest(object, cb);
         if (cb.depth >= -1e-4f) {
@@ -313,9 +502,10 @@ CollisionFlags CharacterMover::move(const Vec3& offset)
     const float snap = grounded_ && up == 0.0f ? settings_.stepOffset : 0.0f;
 
     // Walking tries the move lifted by a step first; the plain move wins when the lifted one
-    // ends off the ground, or gets no further.
+    // ends off the ground, or gets no further (against a wall, or with the lifted head against
+    // something overhead).
     Attempt a = attempt(start, horizontal, up, fall, lift, snap);
-    if (lift > 0.0f && (!a.grounded || hasFlag(a.flags, CollisionFlags::Sides))) {
+    if (lift > 0.0f && (!a.grounded || hasFlag(a.flags, CollisionFlags::Sides) || hasFlag(a.flags, CollisionFlags::Above))) {
         const Attempt flat = attempt(start, horizontal, up, fall, 0.0f, snap);
         const Vec3 dir = glm::normalize(horizontal);
         const bool further = glm::dot(flat.center - start, dir) >= glm::dot(a.center - start, dir) - 1e-4f;

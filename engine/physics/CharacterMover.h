@@ -89,6 +89,9 @@ private:
     bool grounded_ = false;
     Vec3 groundNormal_{0.0f, 1.0f, 0.0f};
     float minGroundY_ = 0.7071f;
+    // The capsule's box about its centre, as the broad phase is asked for it on every sweep.
+    Vec3 castMin_{0.0f};
+    Vec3 castMax_{0.0f};
 };
 
 } // namespace eng

@@ -218,6 +218,68 @@ uint64_t Collider::membersKey(const Rigidbody& rb, MotionType motion) const
     return key;
 }
 
+namespace {
+
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+void Collider::recordMembers(const Rigidbody& rb, MotionType motion)
+{
+    MembersSeen& seen = membersSeen_;
+    seen.version = physics_->refreshing_ ? Object::structureVersion() : 0;
+    seen.rigidbody = &rb;
+    seen.motion = motion;
+    seen.topScale = rb.object().lossyScale();
+    seen.customCenterOfMass = rb.customCenterOfMass_;
+    seen.centerOfMass = rb.centerOfMass;
+    seen.members.clear();
+    seen.placements.clear();
+    for (const Collider* m : physics_->membersOf(rb.object())) {
+        size_t count = 0;
+        for (const Object* o = &m->object(); o && o != &rb.object(); o = o->parent(), ++count) {
+            seen.placements.push_back({o, o->fieldsVersion()});
+        }
+        seen.members.push_back({m, m->geometryKey(), m->center, count});
+    }
+}
+
+bool Collider::sameMembers(const Rigidbody& rb, MotionType motion) const
+{
+    const MembersSeen& seen = membersSeen_;
+    if (!physics_->refreshing_ || seen.version != Object::structureVersion() || seen.rigidbody != &rb
+        || seen.motion != motion || seen.customCenterOfMass != rb.customCenterOfMass_
+        || !sameBits(seen.centerOfMass, rb.centerOfMass) || !sameBits(seen.topScale, rb.object().lossyScale())) {
+        return false;
+    }
+    // The same trees give the same members in the same order.
+    size_t next = 0;
+    for (const MemberSeen& m : seen.members) {
+        if (m.collider->geometryKey() != m.geometry || !sameBits(m.collider->center, m.center)) {
+            return false;
+        }
+        for (size_t i = 0; i < m.placements; ++i, ++next) {
+            const Placement& p = seen.placements[next];
+            if (p.object->fieldsVersion() != p.version) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Collider::membersChanged(const Rigidbody& rb, MotionType motion)
+{
+    if (sameMembers(rb, motion)) {
+        return false;
+    }
+    if (membersKey(rb, motion) != built_.members) {
+        return true;
+    }
+    recordMembers(rb, motion);
+    return false;
+}
+
 void Collider::build()
 {
     Rigidbody* owner = attachedRigidbody();
@@ -252,6 +314,7 @@ void Collider::build()
         s.freezeRotation = rb->freezeRotation;
         describeCompound(s, *rb, motion);
         built_.members = membersKey(*rb, motion);
+        recordMembers(*rb, motion);
     }
     body_ = physics_->world().createBody(s);
     // A mesh collider made in code has no vertices until they are given: no body yet, no error.
@@ -282,8 +345,14 @@ void Collider::drop()
 void Collider::refresh()
 {
     PhysicsWorld& world = physics_->world();
-    Rigidbody* owner = carriesRigidbody() ? attachedRigidbody() : nullptr;
-    const Role role = wantedRole(owner);
+    const uint64_t version = Object::structureVersion();
+    if (!physics_->refreshing_ || ownerVersion_ != version) {
+        owner_ = carriesRigidbody() ? attachedRigidbody() : nullptr;
+        role_ = wantedRole(owner_);
+        ownerVersion_ = physics_->refreshing_ ? version : 0;
+    }
+    Rigidbody* owner = owner_;
+    const Role role = role_;
     const MotionType motion = motionFor(role, owner);
     const bool motionChanged = motion != built_.motion;
     const bool reshape = motionChanged
@@ -291,7 +360,7 @@ void Collider::refresh()
     Rigidbody* rb = role == Role::Body ? owner : nullptr;
     if (object().lossyScale() != built_.scale || center != built_.center || isTrigger != built_.trigger
         || geometryKey() != built_.geometry || role != built_.role || reshape
-        || (rb && (&rb->object() != placed_ || membersKey(*rb, motion) != built_.members))) {
+        || (rb && (&rb->object() != placed_ || membersChanged(*rb, motion)))) {
         const Vec3 velocity = world.velocity(body_);
         const Vec3 spin = world.angularVelocity(body_);
         drop();
@@ -327,20 +396,21 @@ void Collider::recordPose(const Object& placed, const Vec3& position, const Quat
     if (glm::any(glm::isnan(position)) || glm::any(glm::isnan(glm::vec4(rotation.x, rotation.y, rotation.z, rotation.w)))) {
         return;
     }
+    lastFieldsVersion_ = Object::structureVersion();
     for (const Object* o = &placed; o; o = o->parent()) {
-        lastFields_.push_back({o->localPosition(), o->localRotation(), o->localScale()});
+        lastFields_.push_back({o, o->fieldsVersion()});
     }
 }
 
 bool Collider::sameFields(const Object& placed) const
 {
+    // Objects made or deleted since may reuse the recorded addresses.
+    if (lastFieldsVersion_ != Object::structureVersion()) {
+        return false;
+    }
     size_t i = 0;
     for (const Object* o = &placed; o; o = o->parent(), ++i) {
-        if (i == lastFields_.size()) {
-            return false;
-        }
-        const LocalFields now{o->localPosition(), o->localRotation(), o->localScale()};
-        if (std::memcmp(&now, &lastFields_[i], sizeof now) != 0) {
+        if (i == lastFields_.size() || lastFields_[i].object != o || lastFields_[i].version != o->fieldsVersion()) {
             return false;
         }
     }
@@ -353,7 +423,7 @@ void Collider::push()
         return;
     }
     const Object& placed = bodyObject();
-    // The world pose is made of these fields alone: the same bits give the same pose.
+    // The world pose is made of these fields alone: unwritten fields give the same pose.
     if (sameFields(placed)) {
         return;
     }

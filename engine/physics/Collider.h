@@ -106,23 +106,52 @@ private:
     // The carrier's body settings: its shape, the other members as parts, the rigid body's fields.
     void describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const;
     uint64_t membersKey(const Rigidbody& rb, MotionType motion) const;
+    // Whether the carrier's members key differs from the built one; records what an unchanged key
+    // was made of, so that the next step compares versions instead of working it out.
+    bool membersChanged(const Rigidbody& rb, MotionType motion);
+    void recordMembers(const Rigidbody& rb, MotionType motion);
+    bool sameMembers(const Rigidbody& rb, MotionType motion) const;
 
-    // Records the last pose given to the body, and the local fields of `placed` and its parents it
-    // came from; sameFields tells whether those fields are still the same bits.
+    // Records the last pose given to the body, and the field versions of `placed` and its parents
+    // it came from; sameFields tells whether none of those fields was written since.
     void recordPose(const Object& placed, const Vec3& position, const Quat& rotation);
     bool sameFields(const Object& placed) const;
 
-    // One object's local fields, from the placed object up to its root.
-    struct LocalFields {
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
+    // An object and its fieldsVersion at the time.
+    struct Placement {
+        const Object* object;
+        uint32_t version;
     };
+    // What a member added to the members key, beside its placements below the rigid body's object.
+    struct MemberSeen {
+        const Collider* collider;
+        uint64_t geometry;
+        Vec3 center;
+        size_t placements;  // how many of MembersSeen::placements are this member's
+    };
+    struct MembersSeen {
+        uint64_t version = 0;  // Object::structureVersion() then; 0 for nothing recorded
+        const Rigidbody* rigidbody = nullptr;
+        MotionType motion = MotionType::Static;
+        Vec3 topScale{1.0f};
+        bool customCenterOfMass = false;
+        Vec3 centerOfMass{0.0f};
+        std::vector<MemberSeen> members;
+        std::vector<Placement> placements;
+    };
+
+    // The attached rigid body and role the last refresh pass found, while the trees are the same.
+    uint64_t ownerVersion_ = 0;  // Object::structureVersion() then; 0 for none yet
+    Rigidbody* owner_ = nullptr;
+    Role role_ = Role::Static;
+    bool seenTrigger_ = false;  // isTrigger as the last step began
 
     Object* placed_ = nullptr;  // the rigid body's object while carrying its body
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();
-    std::vector<LocalFields> lastFields_;  // empty: unknown
+    std::vector<Placement> lastFields_;  // empty: unknown
+    uint64_t lastFieldsVersion_ = 0;  // Object::structureVersion() when they were recorded
+    MembersSeen membersSeen_;
 };
 
 } // namespace eng

@@ -124,6 +124,7 @@ Physics::~Physics()
 
 void Physics::attach(Collider& collider)
 {
+    Object::structureChanged();
     collider.physics_ = this;
     colliders_.emplace_back(&collider);
     collider.build();
@@ -131,6 +132,7 @@ void Physics::attach(Collider& collider)
 
 void Physics::detach(Collider& collider)
 {
+    Object::structureChanged();
     collider.drop();
     collider.physics_ = nullptr;
     colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
@@ -144,6 +146,10 @@ const std::vector<const Collider*>& Physics::membersOf(const Object& top)
         uncachedMembers_.clear();
         Collider::collectMembers(top, true, uncachedMembers_);
         return uncachedMembers_;
+    }
+    if (membersVersion_ != Object::structureVersion()) {
+        membersVersion_ = Object::structureVersion();
+        membersUsed_ = 0;
     }
     for (size_t i = 0; i < membersUsed_; ++i) {
         if (members_[i].top == &top) {
@@ -162,16 +168,22 @@ const std::vector<const Collider*>& Physics::membersOf(const Object& top)
 
 void Physics::physicsStep(Engine&, float dt)
 {
-    // Refreshing changes no collider's membership, so each rigid body's members are walked once.
-    refreshing_ = true;
-    membersUsed_ = 0;
     // No component code runs until the events, so the colliders alive now stay alive until then.
     live_.clear();
+    bool triggersChanged = false;
     for (const Handle<Collider>& h : colliders_) {
         if (Collider* c = h.get()) {
             live_.push_back(c);
+            triggersChanged |= c->isTrigger != c->seenTrigger_;
+            c->seenTrigger_ = c->isTrigger;
         }
     }
+    // A trigger flag decides membership too; the rest of what it depends on says when it changes.
+    if (triggersChanged) {
+        Object::structureChanged();
+    }
+    // Refreshing changes no collider's membership, so each rigid body's members are walked once.
+    refreshing_ = true;
     for (Collider* c : live_) {
         c->refresh();
         c->push();

@@ -69,10 +69,11 @@ private:
     void deliver(const PhysicsEvent& event);
     void recordStepStarts();
     void recordStepEnds();
-    // The solid colliders of the rigid body on `top`: walked once per refresh pass, else every call.
+    // The solid colliders of the rigid body on `top`: during refresh passes walked once while the
+    // trees stay the same, else every call.
     const std::vector<const Collider*>& membersOf(const Object& top);
 
-    // One rigid body's members, gathered during the pass that refreshes every collider.
+    // One rigid body's members, gathered during a pass that refreshes every collider.
     struct Members {
         const Object* top = nullptr;
         std::vector<const Collider*> colliders;
@@ -84,8 +85,9 @@ private:
     std::vector<StepPose> stepPoses_;
     std::vector<StepPose> previousPoses_;
     std::vector<const Object*> stepObjects_;  // beside stepPoses_ while a step runs
-    std::vector<Members> members_;  // the first membersUsed_ are this pass's
+    std::vector<Members> members_;  // the first membersUsed_ hold while membersVersion_ does
     size_t membersUsed_ = 0;
+    uint64_t membersVersion_ = 0;  // Object::structureVersion() when they were gathered
     bool refreshing_ = false;  // no hierarchy, activity or collider field changes meanwhile
     std::vector<const Collider*> uncachedMembers_;
 };

@@ -133,8 +133,22 @@ BodySettings defaultBodySettings()
     return s;
 }
 
+namespace {
+
+// Pools sized for a level's contacts rather than Bullet's thousands: a world starts without
+// clearing megabytes, and contacts beyond the pools are allocated one by one.
+btDefaultCollisionConstructionInfo poolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+} // namespace
+
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
-    : config_(std::make_unique<btDefaultCollisionConfiguration>())
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes()))
     , dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get()))
     , broadphase_(std::make_unique<btDbvtBroadphase>())
     , familyFilter_(std::make_unique<FamilyFilter>())

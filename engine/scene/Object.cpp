@@ -42,10 +42,11 @@ Quat turnFromEuler(const Vec3& degrees)
 
 } // namespace
 
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { structureChanged(); }
 
 Object::~Object()
 {
+    structureChanged();
     for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
         it->reset();
     }
@@ -83,6 +84,7 @@ void Object::setActive(bool active)
 
 void Object::propagateActive(bool parentActive)
 {
+    structureChanged();
     // Collect the objects whose state changes first, then run their moments in scene order,
     // so that moments which change the tree act on a settled one.
     std::vector<Object*> changed;
@@ -111,6 +113,7 @@ void Object::setAsFirstSibling()
     std::vector<Object*>& siblings = parent_ ? parent_->children_ : scene_->roots_;
     const auto it = std::find(siblings.begin(), siblings.end(), this);
     if (it != siblings.end()) {
+        structureChanged();
         std::rotate(siblings.begin(), it, it + 1);
     }
 }
@@ -125,6 +128,7 @@ void Object::setParent(Object* parent, bool keepWorldPose)
             return; // would make a cycle
         }
     }
+    structureChanged();
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -146,6 +150,7 @@ void Object::setParent(Object* parent, bool keepWorldPose)
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                            ps.z != 0 ? worldScale.z / ps.z : 0);
+        ++fieldsVersion_;
     }
     propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -160,7 +165,12 @@ Vec3 Object::position() const
 
 void Object::setPosition(const Vec3& p)
 {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    const Vec3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
+    // The same bits keep the version, so that what was worked out from them still holds.
+    if (std::memcmp(&local, &localPosition_, sizeof local) != 0) {
+        localPosition_ = local;
+        ++fieldsVersion_;
+    }
 }
 
 Quat Object::rotation() const
@@ -174,7 +184,11 @@ Quat Object::rotation() const
 void Object::setRotation(const Quat& q)
 {
     const Quat n = normalizeRotation(q);
-    localRotation_ = parent_ ? normalizeRotation(glm::inverse(parent_->rotation()) * n) : n;
+    const Quat local = parent_ ? normalizeRotation(glm::inverse(parent_->rotation()) * n) : n;
+    if (std::memcmp(&local, &localRotation_, sizeof local) != 0) {
+        localRotation_ = local;
+        ++fieldsVersion_;
+    }
 }
 
 Vec3 Object::lossyScale() const
@@ -207,6 +221,7 @@ void Object::rotate(const Vec3& eulerDegrees, Space space)
     const Quat delta = turnFromEuler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = normalizeRotation(localRotation_ * delta);
+        ++fieldsVersion_;
     } else {
         setRotation(delta * rotation());
     }
@@ -236,6 +251,7 @@ Component* Object::attach(std::unique_ptr<Component> component, const ComponentT
     }
     components_.push_back(std::move(component));
     scene_->registerComponent(raw);
+    structureChanged();
     return raw;
 }
 

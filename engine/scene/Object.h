@@ -30,7 +30,11 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag)
+    {
+        tag_ = std::move(tag);
+        structureChanged();
+    }
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -41,6 +45,13 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
+
+    // Changes whenever any object of this thread is made or deleted, moves in a tree or among its
+    // siblings, changes its activity or tag, or gains a component, and whenever a collider joins or
+    // leaves the physics or a camera is enabled or disabled: what is worked out from trees and
+    // components stays true while it stays the same.
+    static uint64_t structureVersion() { return structureVersion_; }
+    static void structureChanged() { ++structureVersion_; }
 
     Object* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
@@ -54,13 +65,31 @@ public:
 
     // Transform.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p)
+    {
+        localPosition_ = p;
+        ++fieldsVersion_;
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q)
+    {
+        localRotation_ = glm::normalize(q);
+        ++fieldsVersion_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s)
+    {
+        localScale_ = s;
+        ++fieldsVersion_;
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+    void setLocalEulerAngles(const Vec3& e)
+    {
+        localRotation_ = quatFromEuler(e);
+        ++fieldsVersion_;
+    }
+    // Changes whenever the local position, rotation or scale may have changed.
+    uint32_t fieldsVersion() const { return fieldsVersion_; }
 
     Vec3 position() const;
     void setPosition(const Vec3& p);
@@ -115,6 +144,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     int layer_ = 0;
+    uint32_t fieldsVersion_ = 0;
     Scene* scene_;
     Quat localRotation_ = identityQuat();
     Object* parent_ = nullptr;
@@ -124,6 +154,8 @@ private:
     std::string tag_ = "Untagged";
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    static inline thread_local uint64_t structureVersion_ = 1;
 };
 
 } // namespace eng

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -75,8 +77,85 @@ std::optional<std::string> scanText(const std::string& text)
     return std::nullopt;
 }
 
+// A template as read: the object, its file's path and text, and the templates copied inside it.
+struct LoadedTemplate {
+    ObjectDesc desc;
+    std::string path;
+    std::string text;
+    std::vector<std::shared_ptr<const LoadedTemplate>> inner;
+};
+using TemplatePtr = std::shared_ptr<const LoadedTemplate>;
+
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
-using TemplateCache = std::map<std::string, ObjectDesc>;
+using TemplateCache = std::map<std::string, TemplatePtr>;
+
+// Templates read by earlier parses, by file: one is read again only when one of its files reads
+// differently, when a component type it names was registered anew, or when it is now copied
+// deeper than it was read (where the nesting limit could refuse it).
+class ReadTemplates {
+public:
+    static ReadTemplates& get()
+    {
+        static ReadTemplates all;
+        return all;
+    }
+
+    TemplatePtr find(const std::string& path, const std::string& text, int depth)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = entries_.find(path);
+        if (it == entries_.end() || it->second.depth < depth || it->second.loaded->text != text) {
+            return nullptr;
+        }
+        for (const auto& [name, type] : it->second.types) {
+            if (TypeRegistry::get().find(name) != type) {
+                return nullptr;
+            }
+        }
+        TemplatePtr loaded = it->second.loaded;
+        lock.unlock();
+        return innerUnchanged(*loaded) ? loaded : nullptr;
+    }
+
+    void keep(const TemplatePtr& loaded, int depth)
+    {
+        Entry entry{loaded, depth, {}};
+        typesOf(loaded->desc, entry.types);
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_[loaded->path] = std::move(entry);
+    }
+
+private:
+    struct Entry {
+        TemplatePtr loaded;
+        int depth = 0;
+        std::vector<std::pair<std::string, const ComponentType*>> types;
+    };
+
+    static bool innerUnchanged(const LoadedTemplate& loaded)
+    {
+        for (const TemplatePtr& inner : loaded.inner) {
+            const std::optional<std::string> now = readTextFile(inner->path);
+            if (!now || *now != inner->text || !innerUnchanged(*inner)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static void typesOf(const ObjectDesc& desc, std::vector<std::pair<std::string, const ComponentType*>>& out)
+    {
+        for (const ComponentDesc& c : desc.components) {
+            out.emplace_back(c.type->name, c.type);
+        }
+        for (const ObjectDesc& child : desc.children) {
+            typesOf(child, out);
+        }
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
 
 // The first error of one file's text. `malformed` when the JSON itself is bad: its message then
 // names the line and column but not the file.
@@ -161,13 +240,16 @@ public:
             return std::nullopt;
         }
         if (auto cached = templates_.find(name); cached != templates_.end()) {
-            return cached->second;
+            return use(cached->second);
         }
         const std::filesystem::path path = templatesDir_ / (name + ".json");
         auto text = readTextFile(path);
         if (!text) {
             fail(where, "template '" + name + "' not found (" + path.string() + ")");
             return std::nullopt;
+        }
+        if (TemplatePtr known = ReadTemplates::get().find(path.string(), *text, depth)) {
+            return use(templates_[name] = std::move(known));
         }
         Reader inner(Document::templateObject, path.string(), templatesDir_, templates_, depth + 1);
         if (auto error = inner.read(*text)) {
@@ -179,7 +261,13 @@ public:
             return std::nullopt;
         }
         inner.object_.templateRoot = true;
-        return templates_[name] = std::move(inner.object_);
+        auto loaded = std::make_shared<LoadedTemplate>();
+        loaded->desc = std::move(inner.object_);
+        loaded->path = path.string();
+        loaded->text = std::move(*text);
+        loaded->inner = std::move(inner.used_);
+        ReadTemplates::get().keep(loaded, depth);
+        return use(templates_[name] = std::move(loaded));
     }
 
     // The parser's events.
@@ -263,6 +351,15 @@ private:
         std::optional<Quat> quaternion;
         std::vector<bool> enabledGiven; // per component of desc: did the file set "enabled"
     };
+
+    // A copy of a template; a template's own text keeps note of the templates it copies.
+    ObjectDesc use(const TemplatePtr& loaded)
+    {
+        if (document_ == Document::templateObject) {
+            used_.push_back(loaded);
+        }
+        return loaded->desc;
+    }
 
     void fail(const std::string& where, const std::string& what)
     {
@@ -669,6 +766,8 @@ private:
     std::optional<std::string> syntaxError_;
     SceneDesc scene_;
     ObjectDesc object_;
+    // The templates this template's text copies.
+    std::vector<TemplatePtr> used_;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -163,6 +164,7 @@ void VehicleController::dropVehicle()
 void VehicleController::collectWheels()
 {
     wheels_.clear();
+    placed_.clear();
     const Vec3 origin = object().position();
     const Quat inverse = glm::inverse(object().rotation());
     visitWheels(object(), true, [&](VehicleWheel& w) {
@@ -419,6 +421,7 @@ void VehicleController::lateUpdate()
     }
     const Vec3 origin = object().position();
     const Quat rotation = object().rotation();
+    placed_.resize(wheels_.size());
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         const WheelMount& m = wheels_[static_cast<size_t>(i)];
         VehicleWheel* w = m.wheel.get();
@@ -426,11 +429,36 @@ void VehicleController::lateUpdate()
             continue;
         }
         const btWheelInfo& info = vehicle_->getWheelInfo(i);
-        const Vec3 centre = m.connection - axis::up * info.m_raycastInfo.m_suspensionLength;
+        const WheelInputs inputs{origin, rotation, info.m_raycastInfo.m_suspensionLength, info.m_steering, info.m_rotation};
+        WheelPlaced& last = placed_[static_cast<size_t>(i)];
+        if (samePlacement(last, w->object(), inputs)) {
+            continue;
+        }
+        const Vec3 centre = m.connection - axis::up * inputs.suspension;
         w->object().setPosition(origin + rotation * centre);
-        w->object().setRotation(rotation * glm::angleAxis(info.m_steering, axis::up)
-            * glm::angleAxis(info.m_rotation, axis::right) * m.rotation);
+        w->object().setRotation(rotation * glm::angleAxis(inputs.steering, axis::up)
+            * glm::angleAxis(inputs.turn, axis::right) * m.rotation);
+        last.structure = Object::structureVersion();
+        last.inputs = inputs;
+        last.versions.clear();
+        for (const Object* o = &w->object(); o; o = o->parent()) {
+            last.versions.push_back(o->fieldsVersion());
+        }
     }
+}
+
+bool VehicleController::samePlacement(const WheelPlaced& last, const Object& wheel, const WheelInputs& inputs)
+{
+    if (last.structure != Object::structureVersion() || std::memcmp(&last.inputs, &inputs, sizeof inputs) != 0) {
+        return false;
+    }
+    size_t i = 0;
+    for (const Object* o = &wheel; o; o = o->parent(), ++i) {
+        if (i == last.versions.size() || last.versions[i] != o->fieldsVersion()) {
+            return false;
+        }
+    }
+    return i == last.versions.size();
 }
 
 } // namespace eng

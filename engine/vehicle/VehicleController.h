@@ -71,12 +71,30 @@ private:
         Quat rotation = identityQuat();   // the picture's rest rotation in that frame
     };
 
+    // What a wheel's last placement was worked out from, and the field versions of the wheel and its
+    // parents after it: the same again would write the same fields.
+    struct WheelInputs {
+        Vec3 origin;
+        Quat rotation;
+        float suspension;
+        float steering;
+        float turn;
+    };
+    struct WheelPlaced {
+        uint64_t structure = 0;  // Object::structureVersion() then; 0 for none
+        WheelInputs inputs{};
+        std::vector<uint32_t> versions;
+    };
+    // Whether placing the wheel from these inputs would write the fields it holds.
+    static bool samePlacement(const WheelPlaced& last, const Object& wheel, const WheelInputs& inputs);
+
     Physics* physics_ = nullptr;
     std::unique_ptr<Action> action_;
     std::unique_ptr<VehicleRaycaster> raycaster_;
     std::unique_ptr<btRaycastVehicle> vehicle_;
     BodyId chassis_;
     std::vector<WheelMount> wheels_;
+    std::vector<WheelPlaced> placed_;  // beside wheels_
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;  // radians, eased towards the wanted angle
 };

@@ -42,19 +42,42 @@ Ray Camera::screenPointToRay(Vec2 screenPos) const
     return screenPointToRay(screenPos, engine().system<UiSystem>().screenSize());
 }
 
+void Camera::onEnable() { Object::structureChanged(); }
+
+void Camera::onDisable() { Object::structureChanged(); }
+
+namespace {
+
+// The last answer of Camera::main, for the scene and the trees it was found in.
+struct MainCamera {
+    const Scene* scene = nullptr;
+    uint64_t version = 0;
+    Camera* camera = nullptr;
+};
+thread_local MainCamera lastMain;
+
+} // namespace
+
 Camera* Camera::main()
 {
     Engine* engine = Engine::currentOrNull();
     if (!engine) {
         return nullptr;
     }
-    for (Component* c : engine->scene().components()) {
+    const Scene& scene = engine->scene();
+    const uint64_t version = Object::structureVersion();
+    if (lastMain.scene == &scene && lastMain.version == version) {
+        return lastMain.camera;
+    }
+    lastMain = {&scene, version, nullptr};
+    for (Component* c : scene.components()) {
         auto* camera = dynamic_cast<Camera*>(c);
         if (camera && camera->isActiveAndEnabled() && camera->object().compareTag("MainCamera")) {
-            return camera;
+            lastMain.camera = camera;
+            break;
         }
     }
-    return nullptr;
+    return lastMain.camera;
 }
 
 } // namespace eng

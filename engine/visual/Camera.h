@@ -26,6 +26,10 @@ public:
     // The first active and enabled Camera on an object tagged "MainCamera" in the current engine's
     // scene, or nullptr.
     static Camera* main();
+
+    // The main camera may change.
+    void onEnable() override;
+    void onDisable() override;
 };
 
 } // namespace eng

@@ -7,6 +7,7 @@
 #include "game/character/MouseOrbitScript.h"
 #include "game/runlevels/SavedKeys.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,15 @@ namespace {
 // A whole number with at least two digits, the sign in front ("-05").
 std::string twoDigits(long long value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld", std::llabs(value));
-    return (value < 0 ? "-" : "") + std::string(text);
+    const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    std::string text = value < 0 ? "-" : "";
+    if (end - digits < 2) {
+        text += '0';
+    }
+    text.append(digits, end);
+    return text;
 }
 
 // The screen's answer to a level event: a flash of `colour`, and with `fade` a fade from black.
@@ -200,7 +207,12 @@ void GameManager::update()
             TimeUp();
         }
     }
-    totalLifesText->setText("Lifes: " + generalNumber(totalLifes));
+    // The label is written again only when the number of lives changes.
+    if (lifesLabel.empty() || std::memcmp(&lifesShown, &totalLifes, sizeof totalLifes) != 0) {
+        lifesShown = totalLifes;
+        lifesLabel = "Lifes: " + generalNumber(totalLifes);
+    }
+    totalLifesText->setText(lifesLabel);
 }
 
 void GameManager::TimeCalculations(float seconds) { timeText->setText(countdownText(seconds)); }

@@ -97,6 +97,8 @@ private:
     bool checkCntrl = false;
     eng::Ref<CharacterControllerScript> animal;
     eng::Ref<eng::Object> lastCheckPoint;
+    float lifesShown = 0.0f;
+    std::string lifesLabel;
 };
 
 // The countdown label's text for `seconds` left: "MM : SS " (75.4 gives "01 : 15 ").

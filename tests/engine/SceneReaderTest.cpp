@@ -168,4 +168,46 @@ TEST_F(SceneReader, TemplateFileErrorsNameTheTemplateFile)
     EXPECT_EQ(box.value->children.size(), 1u);
 }
 
+TEST_F(SceneReader, ATemplateIsReadAgainWhenItOrATemplateInsideItChanges)
+{
+    dir_.write("templates/Crate.json", R"({"name": "Crate", "children": [{"template": "Box", "name": "Inner"}]})");
+    const std::string copy = R"({"template": "Crate", "name": "C"})";
+    // The tag of the copy's inner box, or the error of the parse.
+    const auto innerTag = [&] {
+        const eng::Parsed<eng::SceneDesc> parsed = parse(copy);
+        if (!parsed) {
+            return parsed.error;
+        }
+        return parsed.value->roots.at(0).children.at(0).tag;
+    };
+    EXPECT_EQ(innerTag(), "box");
+    EXPECT_EQ(innerTag(), "box");
+
+    struct Change {
+        const char* file;
+        const char* text; // nullptr removes the file
+        std::string says;
+    };
+    const Change changes[] = {
+        {"templates/Box.json", R"({"name": "Box", "tag": "lid"})", "lid"},
+        {"templates/Crate.json", R"({"name": "Crate", "children": [{"template": "Box", "name": "Inner", "tag": "own"}]})", "own"},
+        {"templates/Crate.json", R"({"name": "Crate", "children": [{"template": "Box", "name": "Inner"}]})", "lid"},
+        {"templates/Box.json", R"({"name": "Box", "tag": })", "Box.json: line 1, column"},
+        {"templates/Box.json", nullptr, "template 'Box' not found"},
+        {"templates/Box.json", R"({"name": "Box", "tag": "back"})", "back"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(change.file) + " -> " + (change.text ? change.text : "removed"));
+        if (change.text) {
+            dir_.write(change.file, change.text);
+        } else {
+            std::filesystem::remove(dir_.path() / change.file);
+        }
+        const std::string said = innerTag();
+        EXPECT_NE(said.find(change.says), std::string::npos) << said;
+        // Read twice, the same answer.
+        EXPECT_EQ(innerTag(), said);
+    }
+}
+
 } // namespace

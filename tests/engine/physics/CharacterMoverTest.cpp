@@ -247,5 +247,66 @@ TEST(CharacterMover, JumpsAndHitsCeilings)
     }
 }
 
+TEST(CharacterMover, RunsAcrossTurnedMeshFloorsAndTheirSeams)
+{
+    // Two floors of two big triangles each, turned and moved so that the run crosses both
+    // diagonals and the seam between them.
+    PhysicsWorld world;
+    for (float offset : {-10.0f, 10.0f}) {
+        BodySettings s = defaultBodySettings();
+        s.shape = ColliderShape::mesh({Vec3(-10, 0, -10), Vec3(10, 0, -10), Vec3(10, 0, 10), Vec3(-10, 0, 10)}, {0, 2, 1, 0, 3, 2});
+        s.position = Vec3(offset, 0.0f, 0.0f);
+        s.rotation = quatFromEuler(Vec3(0.0f, offset > 0.0f ? 90.0f : 0.0f, 0.0f));
+        world.createBody(s);
+    }
+    CharacterMover mover(world, defaultCharacterSettings(), Vec3(-15.0f, 0.5f, -3.0f));
+    float fall = 0.0f;
+    int airborne = 0;
+    for (int i = 0; i < 300; ++i) {
+        fall = mover.isGrounded() ? 1.0f : fall + kGravity * kDt;
+        mover.move(Vec3(6.0f * kDt, -fall * kDt, 1.0f * kDt));
+        airborne += i > 30 && !mover.isGrounded() ? 1 : 0;
+        if (i > 30) {
+            ASSERT_NEAR(mover.position().y, kSkin, 2e-3f) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(airborne, 0);
+    EXPECT_GT(mover.position().x, 12.0f);
+}
+
+TEST(CharacterMover, KeepsOutOfWhatItMeets)
+{
+    struct Case {
+        const char* what;
+        Vec3 size;
+        Vec3 at;
+        Vec3 velocity;   // of the run, after the box is there
+        float maxX;      // the capsule's centre stays at most here
+    };
+    const Case cases[] = {
+        // A crate put where the capsule stands pushes it out.
+        {"crate put into the capsule", Vec3(1.0f, 2.0f, 1.0f), Vec3(0.8f, 1.0f, 0.0f), Vec3(0.0f), 0.3f - kRadius + 1e-3f},
+        // Half a metre a frame at a wall five centimetres thick.
+        {"thin wall at speed", Vec3(0.05f, 3.0f, 10.0f), Vec3(3.0f, 1.5f, 0.0f), Vec3(30.0f, 0.0f, 0.0f), 2.975f - kRadius},
+        // A beam over the head, lower than a step's lift above it, does not hold the capsule back.
+        {"beam 20 cm overhead", Vec3(1.0f, 0.5f, 10.0f), Vec3(3.0f, 2.0f + kSkin + 0.2f + 0.25f, 0.0f), Vec3(6.0f, 0.0f, 0.0f), 100.0f},
+        {"beam 5 cm overhead", Vec3(1.0f, 0.5f, 10.0f), Vec3(3.0f, 2.0f + kSkin + 0.05f + 0.25f, 0.0f), Vec3(6.0f, 0.0f, 0.0f), 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Course course;
+        course.spawn();
+        course.addBox(c.size, c.at);
+        course.walk(c.velocity, 60);
+        const Vec3 p = course.mover->position();
+        EXPECT_LE(p.x, c.maxX);
+        EXPECT_TRUE(course.mover->isGrounded());
+        EXPECT_NEAR(p.y, kSkin, 2e-3f);
+        if (c.maxX > 50.0f) {
+            EXPECT_GT(p.x, 5.0f);
+        }
+    }
+}
+
 } // namespace
 } // namespace eng

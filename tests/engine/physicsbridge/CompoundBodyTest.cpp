@@ -4,6 +4,7 @@
 #include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace testing_support;
 using eng::Vec3;
@@ -173,6 +174,77 @@ TEST_F(CompoundBody, TheCentreOfMassIsTheCollidersUnlessSet)
     pair.addComponent<eng::Rigidbody>();
     steps(1);
     EXPECT_NEAR(world().centerOfMass(pair.getComponent<eng::Rigidbody>()->body()).y, 0.5f, 0.02f);
+}
+
+TEST_F(CompoundBody, TheBodyFollowsEveryChangeOfItsMembersBetweenSteps)
+{
+    // Equal boxes on the body's object (x 0), on a child (x 3) and under a middle object (x -1):
+    // the centre of mass is the mean of the members' x.
+    struct Car {
+        eng::Object* body;
+        eng::Object* side;
+        eng::Object* middle;
+    };
+    auto car = [&](const std::string& name) {
+        eng::Object& body = make(name, Vec3(0, 10, 0));
+        body.addComponent<eng::BoxCollider>();
+        body.addComponent<eng::Rigidbody>().useGravity = false;
+        eng::Object& side = engine->createObject(name + "Side");
+        side.setParent(&body, false);
+        side.setLocalPosition(Vec3(3, 0, 0));
+        side.addComponent<eng::BoxCollider>();
+        eng::Object& middle = engine->createObject(name + "Middle");
+        middle.setParent(&body, false);
+        middle.setLocalPosition(Vec3(-1, 0, 0));
+        eng::Object& low = engine->createObject(name + "Low");
+        low.setParent(&middle, false);
+        low.addComponent<eng::BoxCollider>();
+        return Car{&body, &side, &middle};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Car&)> change;
+        float centerX;
+    };
+    const Case cases[] = {
+        {"unchanged", [](Car&) {}, 2.0f / 3.0f},
+        {"a member turns trigger", [](Car& c) { c.side->getComponent<eng::BoxCollider>()->isTrigger = true; }, -0.5f},
+        {"a member is disabled", [](Car& c) { c.side->getComponent<eng::BoxCollider>()->setEnabled(false); }, -0.5f},
+        {"a member's object is deactivated", [](Car& c) { c.side->setActive(false); }, -0.5f},
+        {"a member leaves the body", [](Car& c) { c.side->setParent(nullptr); }, -0.5f},
+        {"a member gets a rigid body of its own", [](Car& c) { c.side->addComponent<eng::Rigidbody>(); }, -0.5f},
+        {"a member moves", [](Car& c) { c.side->setLocalPosition(Vec3(6, 0, 0)); }, 5.0f / 3.0f},
+        {"the object above a member moves", [](Car& c) { c.middle->setLocalPosition(Vec3(-4, 0, 0)); }, -1.0f / 3.0f},
+        {"a member is added", [&](Car& c) {
+             eng::Object& extra = engine->createObject("Extra");
+             extra.setParent(c.body, false);
+             extra.setLocalPosition(Vec3(2, 0, 0));
+             extra.addComponent<eng::BoxCollider>();
+         }, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Car built = car(c.name);
+        steps(2);
+        c.change(built);
+        steps(1);
+        const eng::Rigidbody& rb = *built.body->getComponent<eng::Rigidbody>();
+        EXPECT_NEAR(world().centerOfMass(rb.body()).x, c.centerX, 1e-4f);
+        engine->destroy(*built.body);
+        if (built.side->parent() != built.body) {
+            engine->destroy(*built.side);
+        }
+    }
+
+    // a trigger turned solid again joins once more
+    Car again = car("Again");
+    auto& side = *again.side->getComponent<eng::BoxCollider>();
+    const eng::Rigidbody& rb = *again.body->getComponent<eng::Rigidbody>();
+    for (bool trigger : {true, false, true}) {
+        side.isTrigger = trigger;
+        steps(1);
+        EXPECT_NEAR(world().centerOfMass(rb.body()).x, trigger ? -0.5f : 2.0f / 3.0f, 1e-4f) << trigger;
+    }
 }
 
 TEST_F(CompoundBody, SleepIsAPerBodySwitch)

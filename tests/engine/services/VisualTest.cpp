@@ -6,6 +6,7 @@
 #include "engine/services/ServiceTest.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace testing_support;
 using eng::Vec2;
@@ -44,6 +45,50 @@ TEST_F(ServiceVisual, MainCameraRaysGoThroughTheScreenPoint)
 
     cam->setEnabled(false);
     EXPECT_EQ(eng::Camera::main(), nullptr);
+}
+
+TEST_F(ServiceVisual, TheMainCameraFollowsEveryChangeThatPicksIt)
+{
+    ASSERT_TRUE(loadJson(R"({"objects": [
+      {"name": "First", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"name": "Second", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+      {"name": "Plain", "components": [{"type": "Camera"}]}]})"));
+    eng::Object& first = at("/First");
+    eng::Object& second = at("/Second");
+    eng::Object& plain = at("/Plain");
+    auto mainName = [] {
+        const eng::Camera* camera = eng::Camera::main();
+        return camera ? camera->object().name() : std::string("none");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* main;
+    };
+    const Step steps[] = {
+        {"as loaded", [] {}, "First"},
+        {"first untagged", [&] { first.setTag("Untagged"); }, "Second"},
+        {"first tagged again", [&] { first.setTag("MainCamera"); }, "First"},
+        {"first inactive", [&] { first.setActive(false); }, "Second"},
+        {"second's camera disabled", [&] { second.getComponent<eng::Camera>()->setEnabled(false); }, "none"},
+        {"plain tagged", [&] { plain.setTag("MainCamera"); }, "Plain"},
+        {"second's camera enabled", [&] { second.getComponent<eng::Camera>()->setEnabled(true); }, "Second"},
+        {"second destroyed", [&] { engine->destroy(second); }, "Plain"},
+        {"plain destroyed", [&] { engine->destroy(plain); }, "none"},
+        {"a camera added to a tagged object", [&] {
+             eng::Object& added = engine->createObject("Added");
+             added.setTag("MainCamera");
+             added.addComponent<eng::Camera>();
+         }, "Added"},
+        {"first active again", [&] { first.setActive(true); }, "First"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(mainName(), step.main);
+        frames(1);
+        EXPECT_EQ(mainName(), step.main);
+    }
 }
 
 TEST_F(ServiceVisual, ParticlesPlayForTheirDurationUnlessLooping)
