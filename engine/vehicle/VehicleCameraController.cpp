@@ -117,7 +117,9 @@ Vec3 VehicleCameraController::unblocked(const Object& t, const Vec3& from, const
 Vec3 VehicleCameraController::aboveGround(const Object& t, const Vec3& point, float clearance) const
 {
     const Vec3 top(point.x, std::max(point.y, t.position().y) + 1.0f, point.z);
-    const Vec3 ground = unblocked(t, top, top - axis::up * 100.0f, 0.0f);
+    // Ground further down than the clearance leaves the point as it is: the ray stops a metre below.
+    const Vec3 bottom(point.x, std::max(point.y - clearance - 1.0f, top.y - 100.0f), point.z);
+    const Vec3 ground = unblocked(t, top, bottom, 0.0f);
     return Vec3(point.x, std::max(point.y, ground.y + clearance), point.z);
 }
 
