@@ -49,15 +49,6 @@ double frameMicroseconds(eng::Engine& engine, int frames, int repeats)
     return median(runs);
 }
 
-double spinnerFrame(int spinners)
-{
-    bench::BenchEngine bench;
-    if (!bench.load(bench.writePeerScene(spinners, 0))) {
-        return -1.0;
-    }
-    return frameMicroseconds(bench.engine(), 300, 5);
-}
-
 int peer(int spinners, int boxes, int frames)
 {
     bench::BenchEngine bench;
@@ -98,13 +89,27 @@ int loop(int spinners)
     return 0;
 }
 
+// Both scenes are timed in turns, so that a change in the machine's load meets both alike.
 int growth()
 {
-    const double small = spinnerFrame(10000);
-    const double large = spinnerFrame(100000);
-    std::printf("frame of 10000 spinners: %.1f us; of 100000: %.1f us\n", small, large);
-    std::printf("growth 10000 to 100000 = %.2f\n", large / small);
-    return small > 0.0 && large > 0.0 ? 0 : 1;
+    bench::BenchEngine small;
+    bench::BenchEngine large;
+    if (!small.load(small.writePeerScene(10000, 0)) || !large.load(large.writePeerScene(100000, 0))) {
+        return 1;
+    }
+    frameMicroseconds(small.engine(), 60, 1);
+    frameMicroseconds(large.engine(), 60, 1);
+    std::vector<double> smallRuns;
+    std::vector<double> largeRuns;
+    std::vector<double> ratios;
+    for (int r = 0; r < 11; ++r) {
+        smallRuns.push_back(frameMicroseconds(small.engine(), 100, 1));
+        largeRuns.push_back(frameMicroseconds(large.engine(), 30, 1));
+        ratios.push_back(largeRuns.back() / smallRuns.back());
+    }
+    std::printf("frame of 10000 spinners: %.1f us; of 100000: %.1f us\n", median(smallRuns), median(largeRuns));
+    std::printf("growth 10000 to 100000 = %.2f\n", median(ratios));
+    return 0;
 }
 
 int load(int objects)
