@@ -70,8 +70,8 @@ struct Query {
         }
     }
 
-    // The segment q0..q1, whose ends touch at s0 and s1, rounded.
-    void segment(const btVector3& q0, const btVector3& q1, float s0, float s1)
+    // The segment q0..q1, whose ends touch at s0 and s1, rounded; its end spheres only when asked.
+    void segment(const btVector3& q0, const btVector3& q1, float s0, float s1, bool ends = true)
     {
         const btVector3 e = q1 - q0;
         const float ee = e.length2();
@@ -102,8 +102,10 @@ struct Query {
                 }
             }
         }
-        sphere(q0, s0);
-        sphere(q1, s1);
+        if (ends) {
+            sphere(q0, s0);
+            sphere(q1, s1);
+        }
     }
 
     // A convex polygon pushed out both ways by the rounding; its rims are the segments'. The
@@ -151,12 +153,13 @@ struct Query {
         }
     }
 
-    // The parts that an obstacle's edge a..b gives: its two end translates and its sweep.
+    // The parts that an obstacle's edge a..b gives: its two end translates and its sweep; the
+    // translates' ends are the vertices' spheres.
     void edge(const btVector3& a, const btVector3& b)
     {
         const btVector3 up = axis * h;
-        segment(a + up, b + up, -h, -h);
-        segment(a - up, b - up, h, h);
+        segment(a + up, b + up, -h, -h, false);
+        segment(a - up, b - up, h, h, false);
         const btVector3 e = b - a;
         const btVector3 across = e - axis * axis.dot(e);
         const float across2 = across.length2();
@@ -201,6 +204,17 @@ struct Query {
         return SweepResult::Hit;
     }
 };
+
+// The axis of the box frame that a direction lies along, or -1.
+int alignedAxis(const btVector3& direction)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(direction[(i + 1) % 3]) < 1e-6f && std::abs(direction[(i + 2) % 3]) < 1e-6f) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 Query makeQuery(const btVector3& p, const btVector3& d, const btVector3& axis, const CapsuleMotion& motion, float margin)
 {
@@ -259,10 +273,51 @@ SweepResult sweepCapsuleBox(const CapsuleMotion& motion, const btTransform& box,
     if (lo <= hi) {
         return SweepResult::Inside;
     }
+    // Faces as corner quads, each in order around it.
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    const auto corner = [](const btVector3& half, int i) {
+        return btVector3((i & 1) ? half.x() : -half.x(), (i & 2) ? half.y() : -half.y(), (i & 4) ? half.z() : -half.z());
+    };
+    const int along = alignedAxis(axis);
+    if (along >= 0) {
+        // The segment lies along an axis of the box: the box swept along it is a longer box, which
+        // the centre meets as a sphere of the rounding.
+        btVector3 longer = e;
+        longer[along] += motion.halfSegment;
+        Query q = makeQuery(p, d, axis, motion, margin);
+        q.h = 0.0f;
+        btVector3 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            corners[i] = corner(longer, i);
+            q.sphere(corners[i], 0.0f);
+        }
+        for (int i = 0; i < 8; ++i) {
+            for (const int bit : {1, 2, 4}) {
+                if ((i & bit) == 0) {
+                    q.segment(corners[i], corners[i | bit], 0.0f, 0.0f, false);
+                }
+            }
+        }
+        for (const auto& f : kFaces) {
+            const btVector3 quad[4] = {corners[f[0]], corners[f[1]], corners[f[2]], corners[f[3]]};
+            q.polygon(quad, 4, 0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        }
+        const SweepResult result = q.finish(contact);
+        if (result == SweepResult::Hit) {
+            // The point of the segment that touches: its middle where the box's side allows.
+            const float y = contact.point[along] - contact.normal[along] * margin;
+            const float h = motion.halfSegment;
+            const float u = std::clamp(0.0f, std::max(-h, -e[along] - y), std::min(h, e[along] - y));
+            contact.point += axis * (u * axis[along]);
+            contact.normal = basis * contact.normal;
+            contact.point = box * contact.point;
+        }
+        return result;
+    }
     Query q = makeQuery(p, d, axis, motion, margin);
     btVector3 corners[8];
     for (int i = 0; i < 8; ++i) {
-        corners[i] = btVector3((i & 1) ? e.x() : -e.x(), (i & 2) ? e.y() : -e.y(), (i & 4) ? e.z() : -e.z());
+        corners[i] = corner(e, i);
         q.vertex(corners[i]);
     }
     for (int i = 0; i < 8; ++i) {
@@ -272,8 +327,6 @@ SweepResult sweepCapsuleBox(const CapsuleMotion& motion, const btTransform& box,
             }
         }
     }
-    // Faces as corner quads, each in order around it.
-    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& f : kFaces) {
         const btVector3 quad[4] = {corners[f[0]], corners[f[1]], corners[f[2]], corners[f[3]]};
         q.face(quad, 4);

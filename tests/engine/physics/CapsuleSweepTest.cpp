@@ -48,6 +48,11 @@ TEST(CapsuleSweep, BoxCasesWorkedByHand)
         // Lower sphere centre 0.3 above the top edge along z.
         {"edge", plain, btVector3(1, 1, 1), 0.0f, btVector3(3, 1.8f, 0), btVector3(-4, 0, 0), SweepResult::Hit, 0.4f,
             btVector3(0.8f, 0.6f, 0), btVector3(1, 1, 0)},
+        // Against a side the middle of the segment touches, or the part of it beside the box.
+        {"side", plain, btVector3(1, 1, 1), 0.0f, btVector3(3, 0.2f, 0), btVector3(-4, 0, 0), SweepResult::Hit, 0.375f,
+            btVector3(1, 0, 0), btVector3(1, 0.2f, 0)},
+        {"side, higher", plain, btVector3(1, 1, 1), 0.0f, btVector3(3, 1.2f, 0), btVector3(-4, 0, 0), SweepResult::Hit,
+            0.375f, btVector3(1, 0, 0), btVector3(1, 1, 0)},
         {"vertex", plain, btVector3(1, 1, 1), 0.0f, btVector3(3, 1.8f, 3), btVector3(-4, 0, -4), SweepResult::Hit,
             (3.0f - edgeX) / 4.0f, btVector3(std::sqrt(0.08f), 0.3f, std::sqrt(0.08f)) / 0.5f, btVector3(1, 1, 1)},
         {"touching, moving in", plain, btVector3(1, 1, 1), 0.0f, btVector3(0, 1.999f, 0), btVector3(0, -1, 0),
@@ -172,6 +177,15 @@ btVector3 randomVector(std::mt19937& rng, float range)
     return btVector3(u(rng), u(rng), u(rng));
 }
 
+// From somewhere around `near` towards a point close to it, stopping short or running past.
+CapsuleMotion aimedMotion(std::mt19937& rng, const btVector3& near)
+{
+    std::uniform_real_distribution<float> reach(0.3f, 1.5f);
+    const btVector3 from = near + randomVector(rng, 4.0f);
+    const btVector3 towards = near + randomVector(rng, 1.5f);
+    return motion(from, (towards - from) * reach(rng));
+}
+
 TEST(CapsuleSweep, AgreesWithBulletsCastOnRandomBoxes)
 {
     std::mt19937 rng(7);
@@ -181,9 +195,14 @@ TEST(CapsuleSweep, AgreesWithBulletsCastOnRandomBoxes)
         SCOPED_TRACE(i);
         const btVector3 half(size(rng), size(rng), size(rng));
         btBoxShape shape(half);
-        const btTransform at(btQuaternion(randomVector(rng, 1.0f).normalized(), angle(rng) * 3.14159265f / 180.0f),
-            randomVector(rng, 0.5f));
-        const CapsuleMotion m = motion(randomVector(rng, 4.0f), randomVector(rng, 6.0f));
+        // Every other box turned about the upright only, a quarter of them also upside down.
+        btQuaternion turn(randomVector(rng, 1.0f).normalized(), angle(rng) * 3.14159265f / 180.0f);
+        if (i % 2 == 0) {
+            turn = btQuaternion(btVector3(0, 1, 0), angle(rng) * 3.14159265f / 180.0f);
+            turn = i % 4 == 0 ? turn * btQuaternion(btVector3(1, 0, 0), 3.14159265f) : turn;
+        }
+        const btTransform at(turn, randomVector(rng, 0.5f));
+        const CapsuleMotion m = aimedMotion(rng, at.getOrigin());
         SweepContact contact;
         const SweepResult exact = sweepCapsuleBox(m, at, shape.getHalfExtentsWithoutMargin(), shape.getMargin(), contact);
         expectAgrees(exact, contact, bulletCast(shape, at, m), m);
@@ -198,7 +217,7 @@ TEST(CapsuleSweep, AgreesWithBulletsCastOnRandomTriangles)
         const btVector3 corners[3] = {randomVector(rng, 3.0f), randomVector(rng, 3.0f), randomVector(rng, 3.0f)};
         btTriangleShape shape(corners[0], corners[1], corners[2]);
         shape.setMargin(0.0f);
-        const CapsuleMotion m = motion(randomVector(rng, 4.0f), randomVector(rng, 6.0f));
+        const CapsuleMotion m = aimedMotion(rng, (corners[0] + corners[1] + corners[2]) / 3.0f);
         SweepContact contact;
         const SweepResult exact = sweepCapsuleTriangle(m, corners, 0.0f, contact);
         expectAgrees(exact, contact, bulletCast(shape, btTransform::getIdentity(), m), m);
