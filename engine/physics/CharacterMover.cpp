@@ -1,6 +1,7 @@
 #include "engine/physics/CharacterMover.h"
 
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/CapsuleSweep.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayCast.h"
 
@@ -103,11 +104,15 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 // Hands each proxy that the swept box meets to the narrow phase, as the world's own sweep does, with
 // the capsule's box at the origin given rather than worked out again, and without the colliders
-// that stay clear of the whole sweep.
+// that stay clear of the whole sweep. Boxes and mesh triangles get the capsule's exact sweep.
 struct CastCallback : btBroadphaseRayCallback {
-    CastCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to, const btVector3& boxMin,
+    CastCallback(const btCapsuleShape* shape, const btTransform& from, const btTransform& to, const btVector3& boxMin,
         const btVector3& boxMax, btCollisionWorld::ConvexResultCallback& cb)
-        : shape(shape), from(from), to(to), result(cb)
+        : shape(shape)
+        , from(from)
+        , to(to)
+        , result(cb)
+        , motion{from.getOrigin(), shape->getHalfHeight(), shape->getRadius(), to.getOrigin() - from.getOrigin()}
     {
         sweptMin = from.getOrigin() + boxMin;
         sweptMax = from.getOrigin() + boxMax;
@@ -133,9 +138,22 @@ struct CastCallback : btBroadphaseRayCallback {
         btCollisionShape* target = object->getCollisionShape();
         if (target->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
             castAgainstMesh(object, static_cast<btBvhTriangleMeshShape*>(target));
-        } else {
-            btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), result, 0.0f);
+            return true;
         }
+        if (target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(target);
+            SweepContact contact;
+            const SweepResult swept = sweepCapsuleBox(
+                motion, object->getWorldTransform(), box->getHalfExtentsWithoutMargin(), box->getMargin(), contact);
+            if (swept == SweepResult::Hit && contact.fraction < result.m_closestHitFraction) {
+                btCollisionWorld::LocalConvexResult hit(object, nullptr, contact.normal, contact.point, contact.fraction);
+                result.addSingleResult(hit, true);
+            }
+            if (swept != SweepResult::Inside) {
+                return true;
+            }
+        }
+        btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), result, 0.0f);
         return true;
     }
 
@@ -168,6 +186,7 @@ struct CastCallback : btBroadphaseRayCallback {
             const btVector3& boxCenter, const btVector3& boxHalf)
             : btTriangleConvexcastCallback(cast.shape, cast.from, cast.to, meshToWorld, margin)
             , result(cast.result)
+            , motion(cast.motion)
             , object(object)
             , boxCenter(boxCenter)
             , boxHalf(boxHalf)
@@ -175,8 +194,17 @@ struct CastCallback : btBroadphaseRayCallback {
         }
         void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
         {
-            if (!triangleClearOf(triangle, boxCenter, boxHalf, kClearance + m_triangleCollisionMargin)) {
+            if (triangleClearOf(triangle, boxCenter, boxHalf, kClearance + m_triangleCollisionMargin)) {
+                return;
+            }
+            const btVector3 corners[3] = {m_triangleToWorld * triangle[0], m_triangleToWorld * triangle[1],
+                m_triangleToWorld * triangle[2]};
+            SweepContact contact;
+            const SweepResult swept = sweepCapsuleTriangle(motion, corners, m_triangleCollisionMargin, contact);
+            if (swept == SweepResult::Inside) {
                 btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            } else if (swept == SweepResult::Hit && contact.fraction < m_hitFraction) {
+                m_hitFraction = reportHit(contact.normal, contact.point, contact.fraction, partId, triangleIndex);
             }
         }
         btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId, int triangleIndex) override
@@ -191,14 +219,16 @@ struct CastCallback : btBroadphaseRayCallback {
             return result.addSingleResult(hit, true);
         }
         btCollisionWorld::ConvexResultCallback& result;
+        const CapsuleMotion& motion;
         const btCollisionObject* object;
         btVector3 boxCenter;
         btVector3 boxHalf;
     };
-    const btConvexShape* shape;
+    const btCapsuleShape* shape;
     const btTransform& from;
     const btTransform& to;
     btCollisionWorld::ConvexResultCallback& result;
+    CapsuleMotion motion;
     btVector3 sweptMin;
     btVector3 sweptMax;
 };
@@ -323,7 +353,7 @@ CharacterMover::Hit CharacterMover::sweep(const Vec3& from, const Vec3& delta) c
     SweepCallback cb(start.getOrigin(), end.getOrigin(), self);
     const btVector3 boxMin = toBt(castMin_);
     const btVector3 boxMax = toBt(castMax_);
-    CastCallback cast(static_cast<const btConvexShape*>(self->getCollisionShape()), start, end, boxMin, boxMax, cb);
+    CastCallback cast(static_cast<const btCapsuleShape*>(self->getCollisionShape()), start, end, boxMin, boxMax, cb);
     world_.bullet().getBroadphase()->rayTest(start.getOrigin(), end.getOrigin(), cast, boxMin, boxMax);
     if (cb.hasHit()) {
         result.hit = true;
