@@ -102,7 +102,15 @@ VehicleController::VehicleController() = default;
 
 VehicleController::~VehicleController() = default;
 
-Rigidbody* VehicleController::rigidbody() const { return object().getComponent<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const
+{
+    // Components join and leave objects only with a new structure version.
+    if (rigidbodyVersion_ != Object::structureVersion()) {
+        rigidbody_ = object().getComponent<Rigidbody>();
+        rigidbodyVersion_ = Object::structureVersion();
+    }
+    return rigidbody_;
+}
 
 VehicleWheel* VehicleController::wheel(size_t index) const
 {

@@ -97,6 +97,8 @@ private:
     std::vector<WheelPlaced> placed_;  // beside wheels_
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;  // radians, eased towards the wanted angle
+    mutable Rigidbody* rigidbody_ = nullptr;
+    mutable uint64_t rigidbodyVersion_ = 0;  // Object::structureVersion() of that lookup; 0 for none
 };
 
 } // namespace eng
