@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include <cstring>
+
 namespace eng {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t)
@@ -10,6 +12,13 @@ void BoxCollider::reflect(TypeBuilder<BoxCollider>& t)
 
 ColliderShape BoxCollider::shape(const Vec3& scale, MotionType) const { return ColliderShape::box(size * glm::abs(scale)); }
 
-uint64_t BoxCollider::geometryKey() const { return hashBytes(kHashSeed, &size, sizeof size); }
+uint64_t BoxCollider::geometryKey() const
+{
+    if (keyedKey_ == 0 || std::memcmp(&size, &keyedSize_, sizeof size) != 0) {
+        keyedSize_ = size;
+        keyedKey_ = hashBytes(kHashSeed, &size, sizeof size);
+    }
+    return keyedKey_;
+}
 
 } // namespace eng

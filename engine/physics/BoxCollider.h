@@ -13,6 +13,11 @@ public:
 protected:
     ColliderShape shape(const Vec3& scale, MotionType motion) const override;
     uint64_t geometryKey() const override;
+
+private:
+    // The key of the size last keyed: the same bits give it again without hashing.
+    mutable Vec3 keyedSize_{0.0f};
+    mutable uint64_t keyedKey_ = 0;
 };
 
 } // namespace eng

@@ -169,19 +169,25 @@ const std::vector<const Collider*>& Physics::membersOf(const Object& top)
 void Physics::physicsStep(Engine&, float dt)
 {
     // No component code runs until the events, so the colliders alive now stay alive until then.
-    live_.clear();
-    bool triggersChanged = false;
-    for (const Handle<Collider>& h : colliders_) {
-        if (Collider* c = h.get()) {
-            live_.push_back(c);
-            triggersChanged |= c->isTrigger != c->seenTrigger_;
-            c->seenTrigger_ = c->isTrigger;
+    // Colliders join, leave and die only with a new structure version.
+    if (liveVersion_ != Object::structureVersion()) {
+        live_.clear();
+        for (const Handle<Collider>& h : colliders_) {
+            if (Collider* c = h.get()) {
+                live_.push_back(c);
+            }
         }
+    }
+    bool triggersChanged = false;
+    for (Collider* c : live_) {
+        triggersChanged |= c->isTrigger != c->seenTrigger_;
+        c->seenTrigger_ = c->isTrigger;
     }
     // A trigger flag decides membership too; the rest of what it depends on says when it changes.
     if (triggersChanged) {
         Object::structureChanged();
     }
+    liveVersion_ = Object::structureVersion();
     // Refreshing changes no collider's membership, so each rigid body's members are walked once.
     refreshing_ = true;
     for (Collider* c : live_) {

@@ -86,22 +86,35 @@ void VehicleCameraController::viewVehicle(Object& vehicle)
 
 Vec3 VehicleCameraController::travelOf(const Object& t, float dt) const
 {
-    if (const Rigidbody* rb = t.getComponentInParent<Rigidbody>(); rb && rb->body()) {
+    if (const Rigidbody* rb = ownBody(t); rb && rb->body()) {
         return rb->velocity();
     }
     return lastTargetObject_ == &t && dt > 0.0f ? (t.position() - lastTarget_) / dt : Vec3(0.0f);
 }
 
+const Rigidbody* VehicleCameraController::ownBody(const Object& t) const
+{
+    if (ownFor_ != &t || ownVersion_ != Object::structureVersion()) {
+        own_ = t.getComponentInParent<Rigidbody>();
+        ownFor_ = &t;
+        ownVersion_ = Object::structureVersion();
+    }
+    return own_;
+}
+
 Vec3 VehicleCameraController::unblocked(const Object& t, const Vec3& from, const Vec3& to, float margin) const
 {
-    Physics* physics = engine().findSystem<Physics>();
+    if (!physics_) {
+        physics_ = engine().findSystem<Physics>();
+    }
+    Physics* physics = physics_;
     const Vec3 way = to - from;
     const float length = glm::length(way);
     if (!physics || !(length > 1e-4f)) {
         return to;
     }
     const Vec3 dir = way / length;
-    const Rigidbody* own = t.getComponentInParent<Rigidbody>();
+    const Rigidbody* own = ownBody(t);
     // Skips the target's own colliders, which the line may pass through.
     const auto mine = [&](uint64_t user) {
         const Collider* c = Collider::fromUserValue(user);

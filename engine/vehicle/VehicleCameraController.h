@@ -6,6 +6,9 @@
 
 namespace eng {
 
+class Physics;
+class Rigidbody;
+
 // The driving camera, on the camera's object. Modes: 0 fixed view (at fixedViewPoint), 1 smooth
 // follow (behind and above the target), 2 orbit (dragged around the target), 3 front view (at
 // frontViewPoint). It follows a vehicle or a walking figure, and stays above the ground and on
@@ -45,6 +48,8 @@ private:
     // At least `clearance` above the ground under the point.
     Vec3 aboveGround(const Object& t, const Vec3& point, float clearance) const;
     Vec3 travelOf(const Object& t, float dt) const;
+    // The rigid body the target belongs to, looked up again when the structure version moves.
+    const Rigidbody* ownBody(const Object& t) const;
 
     int lastMode_ = -1;
     bool reset_ = true;
@@ -54,6 +59,10 @@ private:
     float orbitPitch_ = 20.0f; // degrees
     Vec3 lastTarget_{0.0f};
     const Object* lastTargetObject_ = nullptr;
+    mutable Physics* physics_ = nullptr;  // the engine's, once found: systems are never taken out
+    mutable const Object* ownFor_ = nullptr;
+    mutable const Rigidbody* own_ = nullptr;
+    mutable uint64_t ownVersion_ = 0;
 };
 
 } // namespace eng

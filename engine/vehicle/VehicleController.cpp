@@ -102,7 +102,15 @@ VehicleController::VehicleController() = default;
 
 VehicleController::~VehicleController() = default;
 
-Rigidbody* VehicleController::rigidbody() const { return object().getComponent<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const
+{
+    // Components join and leave objects only with a new structure version.
+    if (rigidbodyVersion_ != Object::structureVersion()) {
+        rigidbody_ = object().getComponent<Rigidbody>();
+        rigidbodyVersion_ = Object::structureVersion();
+    }
+    return rigidbody_;
+}
 
 VehicleWheel* VehicleController::wheel(size_t index) const
 {
@@ -436,8 +444,12 @@ void VehicleController::lateUpdate()
         }
         const Vec3 centre = m.connection - axis::up * inputs.suspension;
         w->object().setPosition(origin + rotation * centre);
-        w->object().setRotation(rotation * glm::angleAxis(inputs.steering, axis::up)
-            * glm::angleAxis(inputs.turn, axis::right) * m.rotation);
+        // The steering of most frames is the last frame's: its turn is not worked out again.
+        if (!last.steered || std::memcmp(&last.inputs.steering, &inputs.steering, sizeof inputs.steering) != 0) {
+            last.steer = glm::angleAxis(inputs.steering, axis::up);
+            last.steered = true;
+        }
+        w->object().setRotation(rotation * last.steer * glm::angleAxis(inputs.turn, axis::right) * m.rotation);
         last.structure = Object::structureVersion();
         last.inputs = inputs;
         last.versions.clear();

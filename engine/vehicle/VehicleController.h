@@ -84,6 +84,8 @@ private:
         uint64_t structure = 0;  // Object::structureVersion() then; 0 for none
         WheelInputs inputs{};
         std::vector<uint32_t> versions;
+        bool steered = false;            // whether `steer` was worked out from inputs.steering
+        Quat steer = identityQuat();     // the steering's turn about the car's up
     };
     // Whether placing the wheel from these inputs would write the fields it holds.
     static bool samePlacement(const WheelPlaced& last, const Object& wheel, const WheelInputs& inputs);
@@ -97,6 +99,8 @@ private:
     std::vector<WheelPlaced> placed_;  // beside wheels_
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;  // radians, eased towards the wanted angle
+    mutable Rigidbody* rigidbody_ = nullptr;
+    mutable uint64_t rigidbodyVersion_ = 0;  // Object::structureVersion() of that lookup; 0 for none
 };
 
 } // namespace eng

@@ -11,8 +11,10 @@ void VehicleDamage::reflect(TypeBuilder<VehicleDamage>& t) { t.field("enableRepa
 
 void VehicleDamage::update()
 {
-    const Input* input = engine().findSystem<Input>();
-    if (!enableRepairKey || !input || !input->getKeyDown(Key::R)) {
+    if (!input_) {
+        input_ = engine().findSystem<Input>();
+    }
+    if (!enableRepairKey || !input_ || !input_->getKeyDown(Key::R)) {
         return;
     }
     if (VehicleController* vehicle = object().getComponent<VehicleController>()) {

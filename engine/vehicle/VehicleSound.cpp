@@ -25,7 +25,12 @@ void VehicleSound::reflect(TypeBuilder<VehicleSound>& t)
 
 void VehicleSound::update()
 {
-    const VehicleController* vehicle = target ? target.get() : object().getComponent<VehicleController>();
+    if (seenVersion_ != Object::structureVersion()) {
+        seenVersion_ = Object::structureVersion();
+        ownVehicle_ = object().getComponent<VehicleController>();
+        seenVehicle_ = nullptr;
+    }
+    const VehicleController* vehicle = target ? target.get() : ownVehicle_;
     if (!vehicle) {
         setSkid(false);
         return;
@@ -36,7 +41,11 @@ void VehicleSound::update()
         engineSound->volume = idleVolume + (topVolume - idleVolume) * share;
     }
     const Object& car = vehicle->object();
-    const Rigidbody* body = car.getComponent<Rigidbody>();
+    if (seenVehicle_ != vehicle) {
+        seenVehicle_ = vehicle;
+        seenBody_ = car.getComponent<Rigidbody>();
+    }
+    const Rigidbody* body = seenBody_;
     const float sideways = body ? std::abs(glm::dot(body->velocity(), car.right())) : 0.0f;
     const bool sliding = vehicle->handbrakeInput > 0.0f || vehicle->skidding();
     setSkid(sliding && vehicle->wheelsOnGround() > 0 && sideways > skidSpeed);

@@ -3,9 +3,12 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
+
 namespace eng {
 
 class AudioSource;
+class Rigidbody;
 class VehicleController;
 
 // A vehicle's sounds, set every frame from how it drives: the engine loop's pitch and volume rise
@@ -30,6 +33,12 @@ public:
 
 private:
     void setSkid(bool on);
+
+    // The lookups of the last structure version: components join and leave objects only with a new one.
+    uint64_t seenVersion_ = 0;
+    VehicleController* ownVehicle_ = nullptr;
+    const VehicleController* seenVehicle_ = nullptr;
+    const Rigidbody* seenBody_ = nullptr;
 };
 
 } // namespace eng

@@ -68,4 +68,24 @@ TEST_F(MovedCollider, StaticColliderIsFoundAtItsNewPlaceAtOnce)
     }
 }
 
+// A resting box's size is written again and again, back to earlier values too: each step's ray
+// meets the top of the size written last.
+TEST_F(MovedCollider, BoxTakesEachNewSizeAtTheNextStep)
+{
+    freshEngine();
+    eng::Object& box = make("Box", Vec3(0, 0, 0));
+    auto& collider = box.addComponent<eng::BoxCollider>();
+    collider.size = Vec3(2, 2, 2);
+    steps(5);
+    const float heights[] = {6.0f, 2.0f, 6.0f, 6.0f, 1.0f, 2.0f};
+    for (const float height : heights) {
+        SCOPED_TRACE(height);
+        collider.size = Vec3(2, height, 2);
+        steps(1);
+        const auto hit = eng::Physics::raycast(Vec3(0.3f, 10, 0.2f), Vec3(0, -1, 0));
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, 10.0f - height / 2.0f, 1e-3f);
+    }
+}
+
 } // namespace
