@@ -24,7 +24,9 @@ void ComponentList::add(Component& component)
     if (entries_.empty() || entries_.back().order < order) {
         entries_.push_back({order, &component});
         ++members_;
-        if (!denseStale_) {
+        if (walking_) {
+            denseStale_ = true;
+        } else if (!denseStale_) {
             dense_.push_back(&component);
         }
         return;
@@ -66,7 +68,13 @@ bool ComponentList::contains(const Component& component) const
 
 void ComponentList::copyTo(std::vector<Component*>& out) const
 {
-    if (denseStale_) {
+    const std::vector<Component*>& all = members();
+    out.insert(out.end(), all.begin(), all.end());
+}
+
+const std::vector<Component*>& ComponentList::members() const
+{
+    if (denseStale_ && !walking_) {
         dense_.clear();
         for (const Entry& e : entries_) {
             if (e.component) {
@@ -75,7 +83,7 @@ void ComponentList::copyTo(std::vector<Component*>& out) const
         }
         denseStale_ = false;
     }
-    out.insert(out.end(), dense_.begin(), dense_.end());
+    return dense_;
 }
 
 } // namespace eng

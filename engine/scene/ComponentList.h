@@ -9,8 +9,9 @@ class Component;
 
 // A set of components kept in the order they were made. Adding one made last is an append, adding
 // one made earlier a sorted insert; a removal leaves a gap that later adds refill and that goes
-// once gaps outnumber members. Walk a copy (`copyTo`) when the walk may change the set; the copy
-// comes from a gapless array of the members, rebuilt only after a change that was not an append.
+// once gaps outnumber members. Walk a copy (`copyTo`) when the walk may change the set, or walk
+// `members()` between `beginWalk` and `endWalk`, which keep that array as it was at the walk's start.
+// Both come from a gapless array of the members, rebuilt only after a change that was not an append.
 class ComponentList {
 public:
     void add(Component& component);
@@ -19,6 +20,10 @@ public:
     size_t size() const { return members_; }
     // Appends the members to `out`, in order.
     void copyTo(std::vector<Component*>& out) const;
+    // The members in order; changes made while a walk is open show only after `endWalk`.
+    const std::vector<Component*>& members() const;
+    void beginWalk() const { walking_ = true; }
+    void endWalk() const { walking_ = false; }
 
 private:
     struct Entry {
@@ -33,6 +38,7 @@ private:
     size_t members_ = 0;
     mutable std::vector<Component*> dense_;
     mutable bool denseStale_ = false;
+    mutable bool walking_ = false;
 };
 
 } // namespace eng

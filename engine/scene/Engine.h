@@ -220,6 +220,8 @@ private:
     // A started component enabled during a pass of its moment gets its turn if it comes after the
     // one running.
     void joinPass(Component& component);
+    // Moves the pass in progress from its list onto a copy, which outlives changes to the list.
+    void walkCopy();
     void resumeRoutines(bool endOfFrame);
     void runInvokes();
     void runLateUpdates();
@@ -254,6 +256,10 @@ private:
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     std::vector<Handle<Component>> pendingStarts_;
+    // A pass walks its moment's list as it was at the start, in place, until a component enabled
+    // during the pass has to join it; then it walks a copy (`snapshot_`) that takes it in.
+    const ComponentList* walkedList_ = nullptr;
+    const std::vector<Component*>* walked_ = nullptr;
     std::vector<Component*> snapshot_;
     FrameMoment passMoment_ = FrameMoment::Update;
     bool inPass_ = false;

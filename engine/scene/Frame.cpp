@@ -99,30 +99,37 @@ float Engine::physicsFraction() const
 template <class F>
 void Engine::runPass(FrameMoment moment, const char* name, F call)
 {
-    snapshot_.clear();
-    scene_->running(moment).copyTo(snapshot_);
+    walkedList_ = &scene_->running(moment);
+    walked_ = &walkedList_->members();
+    walkedList_->beginWalk();
     passMoment_ = moment;
     inPass_ = true;
     // Fetches components two strides ahead and their objects one stride ahead (the components'
     // lines are in by then); a destroyed one's memory stays until the end of the frame.
     constexpr size_t kStride = 16;
-    for (passIndex_ = 0; passIndex_ < snapshot_.size(); ++passIndex_) {
-        if (passIndex_ + 2 * kStride < snapshot_.size()) {
-            const Component* ahead = snapshot_[passIndex_ + 2 * kStride];
+    for (passIndex_ = 0; passIndex_ < walked_->size(); ++passIndex_) {
+        const std::vector<Component*>& walked = *walked_;
+        if (passIndex_ + 2 * kStride < walked.size()) {
+            const Component* ahead = walked[passIndex_ + 2 * kStride];
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->object_);
         }
-        if (passIndex_ + kStride < snapshot_.size()) {
-            const Object* ahead = snapshot_[passIndex_ + kStride]->object_;
+        if (passIndex_ + kStride < walked.size()) {
+            const Object* ahead = walked[passIndex_ + kStride]->object_;
             __builtin_prefetch(&ahead->activeInHierarchy_);
             __builtin_prefetch(&ahead->localRotation_.w);
         }
-        Component* c = snapshot_[passIndex_];
+        Component* c = walked[passIndex_];
         if (c->alive() && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
             guarded(*c, name, [c, &call] { call(*c); });
         }
     }
     inPass_ = false;
+    if (walkedList_) {
+        walkedList_->endWalk();
+        walkedList_ = nullptr;
+    }
+    walked_ = nullptr;
 }
 
 void Engine::runUpdates()
@@ -158,13 +165,24 @@ void Engine::joinPass(Component& c)
 {
     // One not started yet waits for its start next frame whatever its place.
     const uint64_t order = c.creationOrder();
-    if (!c.started_ || passIndex_ >= snapshot_.size() || order <= snapshot_[passIndex_]->creationOrder()) {
+    if (!c.started_ || passIndex_ >= walked_->size() || order <= (*walked_)[passIndex_]->creationOrder()) {
         return;
     }
+    walkCopy();
     const auto it = std::lower_bound(snapshot_.begin() + static_cast<std::ptrdiff_t>(passIndex_) + 1, snapshot_.end(),
                                      order, [](const Component* a, uint64_t o) { return a->creationOrder() < o; });
     if (it == snapshot_.end() || *it != &c) {
         snapshot_.insert(it, &c);
+    }
+}
+
+void Engine::walkCopy()
+{
+    if (walkedList_) {
+        snapshot_.assign(walked_->begin(), walked_->end());
+        walkedList_->endWalk();
+        walkedList_ = nullptr;
+        walked_ = &snapshot_;
     }
 }
 

@@ -247,6 +247,7 @@ void Engine::unloadCurrent()
     }
     sweepRoutines();
     pendingStarts_.clear();
+    walkCopy();
     scene_.reset();
 }
 

@@ -209,4 +209,22 @@ TEST_F(MomentLists, AListKeepsCreationOrderThroughGapsAndRefills)
     EXPECT_EQ(members(), (std::vector<eng::Component*>{actors[0], actors[1], actors[3], actors[7], actors[9], &later}));
 }
 
+TEST_F(MomentLists, AWalkedListKeepsItsMembersUntilTheWalkEnds)
+{
+    makeActors();
+    eng::ComponentList list;
+    list.add(*actors[0]);
+    list.add(*actors[2]);
+    list.beginWalk();
+    const std::vector<eng::Component*>& walked = list.members();
+    const std::vector<eng::Component*> atStart = walked;
+    list.add(*actors[3]);
+    list.add(*actors[1]);
+    list.remove(*actors[0]);
+    EXPECT_EQ(walked, atStart);
+    EXPECT_EQ(list.size(), 3u);
+    list.endWalk();
+    EXPECT_EQ(list.members(), (std::vector<eng::Component*>{actors[1], actors[2], actors[3]}));
+}
+
 } // namespace
