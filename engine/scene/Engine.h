@@ -238,7 +238,7 @@ private:
     // list) wins over the entry's.
     bool loadNow(const SceneEntry& entry, int buildIndex, bool nameFromFile = false);
     void reportNotInList(const std::string& name);
-    std::unique_ptr<Scene> buildScene(const SceneDesc& desc, int buildIndex, std::string& error);
+    std::unique_ptr<Scene> buildScene(const SceneDesc& desc, const std::string& name, int buildIndex, std::string& error);
     void startAsync(const SceneEntry* entry, int buildIndex, const std::shared_ptr<AsyncLoad>& op);
     void pollAsync();
     void reportMissingReference(Component& component, const std::string& field);

@@ -157,7 +157,7 @@ void Instantiator::loadFields()
         for (size_t k = 0; k < item.desc->components.size(); ++k) {
             const ComponentDesc& cd = item.desc->components[k];
             Component* component = o.components()[k].get();
-            for (auto it = cd.fields.begin(); it != cd.fields.end(); ++it) {
+            for (auto it = cd.fields->begin(); it != cd.fields->end(); ++it) {
                 const FieldInfo* field = cd.type->field(it.key());
                 if (!field) {
                     errors_.push_back(cd.where + "/" + it.key() + ": no such field");

@@ -15,7 +15,9 @@ struct ComponentType;
 
 struct ComponentDesc {
     const ComponentType* type = nullptr;
-    nlohmann::json fields;   // field name -> value, as written in the file
+    // Field name -> value, as written in the file; the copies of a template that leave a component's
+    // fields as they are share them with it.
+    std::shared_ptr<const nlohmann::json> fields;
     bool enabled = true;
     std::string where;       // "file: /objects/0/components/1", for errors
 };
@@ -52,6 +54,10 @@ struct Parsed {
 
 // Reads a scene file's text. `file` names it in errors; templates come from `templatesDir`.
 Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir);
+// The same, kept for later reads of the same file: read again only when the text, the text of a
+// template it copies or a component type it names differs.
+Parsed<std::shared_ptr<const SceneDesc>> readScene(const std::string& text, const std::string& file,
+                                                   const std::filesystem::path& templatesDir);
 // Reads a template file: one object, the root of the copies made from it.
 Parsed<ObjectDesc> parseTemplate(const std::string& name, const std::filesystem::path& templatesDir);
 // The whole text of a file, or nullopt when it cannot be read or is longer than `limit` bytes.

@@ -21,7 +21,7 @@ public:
     std::thread worker;
     std::mutex mutex;
     std::atomic<bool> parsed{false};
-    Parsed<SceneDesc> result;
+    Parsed<std::shared_ptr<const SceneDesc>> result;
     std::unique_ptr<Scene> staged;
     std::unique_ptr<Instantiator> builder;
 
@@ -35,11 +35,11 @@ public:
     void parse(const std::filesystem::path& templatesDir)
     {
         auto text = readTextFile(entry.file);
-        Parsed<SceneDesc> r;
+        Parsed<std::shared_ptr<const SceneDesc>> r;
         if (!text) {
             r.error = "scene file " + entry.file.string() + " cannot be read";
         } else {
-            r = parseScene(*text, entry.file.string(), templatesDir);
+            r = readScene(*text, entry.file.string(), templatesDir);
         }
         std::lock_guard<std::mutex> lock(mutex);
         result = std::move(r);

@@ -115,7 +115,7 @@ void Engine::pollAsync()
     if (!load.staged) {
         load.staged = std::make_unique<Scene>(*this, load.entry.name, load.buildIndex);
         std::vector<const ObjectDesc*> roots;
-        for (const ObjectDesc& d : load.result.value->roots) {
+        for (const ObjectDesc& d : (*load.result.value)->roots) {
             roots.push_back(&d);
         }
         load.builder = std::make_unique<Instantiator>(*this, *load.staged, roots, nullptr);
@@ -146,9 +146,9 @@ void Engine::pollAsync()
     goLive(std::move(next));
 }
 
-std::unique_ptr<Scene> Engine::buildScene(const SceneDesc& desc, int buildIndex, std::string& error)
+std::unique_ptr<Scene> Engine::buildScene(const SceneDesc& desc, const std::string& name, int buildIndex, std::string& error)
 {
-    auto next = std::make_unique<Scene>(*this, desc.name, buildIndex);
+    auto next = std::make_unique<Scene>(*this, name, buildIndex);
     std::vector<const ObjectDesc*> roots;
     for (const ObjectDesc& d : desc.roots) {
         roots.push_back(&d);
@@ -171,18 +171,18 @@ bool Engine::loadNow(const SceneEntry& entry, int buildIndex, bool nameFromFile)
         log_.error("load scene '" + entry.name + "': scene file " + entry.file.string() + " cannot be read; the current scene stays");
         return false;
     }
-    Parsed<SceneDesc> parsed = parseScene(*text, entry.file.string(), settings_.scenesDir / "templates");
+    const Parsed<std::shared_ptr<const SceneDesc>> parsed = readScene(*text, entry.file.string(), settings_.scenesDir / "templates");
     if (!parsed) {
         log_.error("load scene '" + entry.name + "' failed: " + parsed.error + "; the current scene stays");
         return false;
     }
-    if (nameFromFile && !parsed.value->name.empty()) {
-        buildIndex = sceneList_.indexOf(parsed.value->name);
-    } else {
-        parsed.value->name = entry.name;
+    const SceneDesc& desc = **parsed.value;
+    const bool named = nameFromFile && !desc.name.empty();
+    if (named) {
+        buildIndex = sceneList_.indexOf(desc.name);
     }
     std::string error;
-    std::unique_ptr<Scene> next = buildScene(*parsed.value, buildIndex, error);
+    std::unique_ptr<Scene> next = buildScene(desc, named ? desc.name : entry.name, buildIndex, error);
     if (!next) {
         log_.error(error);
         log_.error("load scene '" + entry.name + "' failed; the current scene stays");

@@ -89,6 +89,41 @@ using TemplatePtr = std::shared_ptr<const LoadedTemplate>;
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
 using TemplateCache = std::map<std::string, TemplatePtr>;
 
+// The component types a description names, by name.
+using TypesNamed = std::map<std::string, const ComponentType*>;
+
+void typesOf(const ObjectDesc& desc, TypesNamed& out)
+{
+    for (const ComponentDesc& c : desc.components) {
+        out.emplace(c.type->name, c.type);
+    }
+    for (const ObjectDesc& child : desc.children) {
+        typesOf(child, out);
+    }
+}
+
+bool typesUnchanged(const TypesNamed& types)
+{
+    for (const auto& [name, type] : types) {
+        if (TypeRegistry::get().find(name) != type) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the files of these templates, and of those copied inside them, read as they did.
+bool templatesUnchanged(const std::vector<TemplatePtr>& used)
+{
+    for (const TemplatePtr& inner : used) {
+        const std::optional<std::string> now = readTextFile(inner->path);
+        if (!now || *now != inner->text || !templatesUnchanged(inner->inner)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Templates read by earlier parses, by file: one is read again only when one of its files reads
 // differently, when a component type it names was registered anew, or when it is now copied
 // deeper than it was read (where the nesting limit could refuse it).
@@ -104,17 +139,13 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         auto it = entries_.find(path);
-        if (it == entries_.end() || it->second.depth < depth || it->second.loaded->text != text) {
+        if (it == entries_.end() || it->second.depth < depth || it->second.loaded->text != text
+            || !typesUnchanged(it->second.types)) {
             return nullptr;
-        }
-        for (const auto& [name, type] : it->second.types) {
-            if (TypeRegistry::get().find(name) != type) {
-                return nullptr;
-            }
         }
         TemplatePtr loaded = it->second.loaded;
         lock.unlock();
-        return innerUnchanged(*loaded) ? loaded : nullptr;
+        return templatesUnchanged(loaded->inner) ? loaded : nullptr;
     }
 
     void keep(const TemplatePtr& loaded, int depth)
@@ -129,32 +160,68 @@ private:
     struct Entry {
         TemplatePtr loaded;
         int depth = 0;
-        std::vector<std::pair<std::string, const ComponentType*>> types;
+        TypesNamed types;
     };
-
-    static bool innerUnchanged(const LoadedTemplate& loaded)
-    {
-        for (const TemplatePtr& inner : loaded.inner) {
-            const std::optional<std::string> now = readTextFile(inner->path);
-            if (!now || *now != inner->text || !innerUnchanged(*inner)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    static void typesOf(const ObjectDesc& desc, std::vector<std::pair<std::string, const ComponentType*>>& out)
-    {
-        for (const ComponentDesc& c : desc.components) {
-            out.emplace_back(c.type->name, c.type);
-        }
-        for (const ObjectDesc& child : desc.children) {
-            typesOf(child, out);
-        }
-    }
 
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;
+};
+
+// The last scenes read, by file, on the same terms as the templates: a scene loaded again (a level
+// restarted or played once more) is not read again while its text, the templates it copies and its
+// component types are as they were.
+class ReadScenes {
+public:
+    static ReadScenes& get()
+    {
+        static ReadScenes all;
+        return all;
+    }
+
+    std::shared_ptr<const SceneDesc> find(const std::string& file, const std::string& text, const std::string& templatesDir)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == file; });
+        if (it == entries_.end() || it->templatesDir != templatesDir || it->text != text || !typesUnchanged(it->types)) {
+            return nullptr;
+        }
+        std::shared_ptr<const SceneDesc> scene = it->scene;
+        const std::vector<TemplatePtr> used = it->used;
+        lock.unlock();
+        return templatesUnchanged(used) ? scene : nullptr;
+    }
+
+    void keep(std::string text, std::string templatesDir, std::shared_ptr<const SceneDesc> scene,
+              std::vector<TemplatePtr> used)
+    {
+        Entry entry{scene->file, std::move(text), std::move(templatesDir), scene, std::move(used), {}};
+        for (const ObjectDesc& root : scene->roots) {
+            typesOf(root, entry.types);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == entry.file; }),
+                       entries_.end());
+        if (entries_.size() >= kept) {
+            entries_.erase(entries_.begin());
+        }
+        entries_.push_back(std::move(entry));
+    }
+
+private:
+    // Scenes kept at most: the current level and the next.
+    static constexpr size_t kept = 2;
+
+    struct Entry {
+        std::string file;
+        std::string text;
+        std::string templatesDir;
+        std::shared_ptr<const SceneDesc> scene;
+        std::vector<TemplatePtr> used;
+        TypesNamed types;
+    };
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_; // oldest first
 };
 
 // The first error of one file's text. `malformed` when the JSON itself is bad: its message then
@@ -230,6 +297,7 @@ public:
     }
 
     SceneDesc& scene() { return scene_; }
+    std::vector<TemplatePtr>& used() { return used_; }
     const std::optional<std::string>& error() const { return error_; }
 
     // The template of that name, read once per parse; nullopt after an error.
@@ -352,10 +420,10 @@ private:
         std::vector<bool> enabledGiven; // per component of desc: did the file set "enabled"
     };
 
-    // A copy of a template; a template's own text keeps note of the templates it copies.
+    // A copy of a template; the text keeps note of the templates it copies.
     ObjectDesc use(const TemplatePtr& loaded)
     {
-        if (document_ == Document::templateObject) {
+        if (std::find(used_.begin(), used_.end(), loaded) == used_.end()) {
             used_.push_back(loaded);
         }
         return loaded->desc;
@@ -675,7 +743,11 @@ private:
         for (size_t k = 0; k < out.size(); ++k) {
             ComponentDesc& existing = out[k];
             if (existing.type == c.type) {
-                existing.fields.update(c.fields);
+                if (!c.fields->empty()) {
+                    json fields = *existing.fields;
+                    fields.update(*c.fields);
+                    existing.fields = std::make_shared<const json>(std::move(fields));
+                }
                 if (enabled) {
                     existing.enabled = *enabled;
                 }
@@ -724,7 +796,8 @@ private:
         if (enabled) {
             fields.erase("enabled");
         }
-        const size_t k = merge(e.desc.components, ComponentDesc{type, std::move(fields), true, std::move(place)}, enabled);
+        const size_t k = merge(e.desc.components,
+                               ComponentDesc{type, std::make_shared<const json>(std::move(fields)), true, std::move(place)}, enabled);
         e.enabledGiven.resize(e.desc.components.size());
         e.enabledGiven[k] = e.enabledGiven[k] || enabled.has_value();
     }
@@ -766,7 +839,7 @@ private:
     std::optional<std::string> syntaxError_;
     SceneDesc scene_;
     ObjectDesc object_;
-    // The templates this template's text copies.
+    // The templates this text copies.
     std::vector<TemplatePtr> used_;
 };
 
@@ -792,7 +865,11 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path, size_
     return text;
 }
 
-Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir)
+namespace {
+
+// Reads a scene's text; `used` gets the templates it copies.
+Parsed<SceneDesc> parseSceneText(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir,
+                                 std::vector<TemplatePtr>& used)
 {
     Parsed<SceneDesc> result;
     try {
@@ -804,9 +881,39 @@ Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, c
         }
         reader.scene().file = file;
         result.value = std::move(reader.scene());
+        used = std::move(reader.used());
     } catch (const std::exception& e) {
         result.error = file + ": " + e.what();
     }
+    return result;
+}
+
+} // namespace
+
+Parsed<SceneDesc> parseScene(const std::string& text, const std::string& file, const std::filesystem::path& templatesDir)
+{
+    std::vector<TemplatePtr> used;
+    return parseSceneText(text, file, templatesDir, used);
+}
+
+Parsed<std::shared_ptr<const SceneDesc>> readScene(const std::string& text, const std::string& file,
+                                                   const std::filesystem::path& templatesDir)
+{
+    Parsed<std::shared_ptr<const SceneDesc>> result;
+    const std::string dir = templatesDir.string();
+    if (std::shared_ptr<const SceneDesc> known = ReadScenes::get().find(file, text, dir)) {
+        result.value = std::move(known);
+        return result;
+    }
+    std::vector<TemplatePtr> used;
+    Parsed<SceneDesc> parsed = parseSceneText(text, file, templatesDir, used);
+    if (!parsed) {
+        result.error = std::move(parsed.error);
+        return result;
+    }
+    auto scene = std::make_shared<const SceneDesc>(std::move(*parsed.value));
+    ReadScenes::get().keep(text, dir, scene, std::move(used));
+    result.value = std::move(scene);
     return result;
 }
 

@@ -78,7 +78,7 @@ TEST_F(SceneReader, ACopyOfATemplateIsTheSameWhereverItsKeysStand)
         EXPECT_EQ(b.position, eng::Vec3(0, 0, 5));
         EXPECT_TRUE(b.templateRoot);
         ASSERT_EQ(b.components.size(), 1u);
-        EXPECT_EQ(b.components[0].fields, json({{"label", "box"}, {"number", 9}}));
+        EXPECT_EQ(*b.components[0].fields, json({{"label", "box"}, {"number", 9}}));
         EXPECT_FALSE(b.components[0].enabled) << "the copy leaves the template's switch as it is";
         EXPECT_EQ(b.components[0].where, copy.componentAt);
         ASSERT_EQ(b.children.size(), 2u);
@@ -93,7 +93,7 @@ TEST_F(SceneReader, ACopyOfATemplateIsTheSameWhereverItsKeysStand)
     const eng::ObjectDesc& on = parsed.value->roots[0];
     EXPECT_EQ(on.name, "Box");
     EXPECT_TRUE(on.components[0].enabled);
-    EXPECT_EQ(on.components[0].fields, json({{"label", "box"}, {"number", 3}}));
+    EXPECT_EQ(*on.components[0].fields, json({{"label", "box"}, {"number", 3}}));
     const eng::ObjectDesc& two = parsed.value->roots[1];
     ASSERT_EQ(two.components.size(), 2u);
     EXPECT_EQ(two.components[1].type->name, "Waiter");
@@ -105,7 +105,7 @@ TEST_F(SceneReader, AnErrorDeepInABigFileNamesItsPlace)
     const eng::Parsed<eng::SceneDesc> whole = parse(bigScene(2000, -1, ""));
     ASSERT_TRUE(whole) << whole.error;
     ASSERT_EQ(whole.value->roots.size(), 2000u);
-    EXPECT_EQ(whole.value->roots[1999].components[0].fields, json({{"number", 1999}}));
+    EXPECT_EQ(*whole.value->roots[1999].components[0].fields, json({{"number", 1999}}));
     EXPECT_EQ(whole.value->roots[1999].components[0].where, "s.json: /objects/1999/components/0");
 
     struct Case {
