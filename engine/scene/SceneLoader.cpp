@@ -256,7 +256,7 @@ void Engine::goLive(std::unique_ptr<Scene> next)
     unloadCurrent();
     scene_ = std::move(next);
     physicsAccumulator_ = 0.0;
-    store_->checkpoint();
+    store_->checkpointInBackground();
     for (auto& s : systems_) {
         s->sceneLoaded(*this, *scene_);
     }

@@ -95,7 +95,7 @@ using TypesNamed = std::map<std::string, const ComponentType*>;
 void typesOf(const ObjectDesc& desc, TypesNamed& out)
 {
     for (const ComponentDesc& c : desc.components) {
-        out.emplace(c.type->name, c.type);
+        out.try_emplace(c.type->name, c.type);
     }
     for (const ObjectDesc& child : desc.children) {
         typesOf(child, out);
@@ -451,7 +451,7 @@ private:
     std::string here(size_t count, const std::string& prefix = std::string()) const
     {
         std::string path;
-        path.reserve(prefix.size() + 64);
+        path.reserve(prefix.size() + 16 * count);
         path += prefix;
         for (size_t i = 0; i < count; ++i) {
             const Frame& f = frames_[i];

@@ -599,6 +599,19 @@ void Store::checkpoint()
     copyLog();
 }
 
+void Store::checkpointInBackground()
+{
+    if (!db_ || !checkpointer_) {
+        checkpoint();
+        return;
+    }
+    if (hasPending()) {
+        write();
+    }
+    checkpointer_->request();
+    reportCheckpoint(checkpointer_->lastCode());
+}
+
 void Store::copyLog()
 {
     if (!db_) {

@@ -60,9 +60,12 @@ public:
     // streamingDelay frames. While the write-ahead log is at its bound and the worker is still
     // checkpointing, the changes stay pending (in memory, seen by reads) for a later frame's commit.
     void commit();
-    // Writes what is pending, then copies the write-ahead log into the database file (on the worker
-    // when there is one); the log is then written again from its start.
+    // Writes what is pending, then copies the write-ahead log into the database file on the calling
+    // thread (after any checkpoint the worker is running); the log is then written again from its start.
     void checkpoint();
+    // Writes what is pending, then asks the worker for that copy and goes on at once; without a
+    // worker it copies at once, as checkpoint() does. For scene loads.
+    void checkpointInBackground();
 
     const std::filesystem::path& file() const { return file_; }
     // Transactions and checkpoints written to the file so far: a front end that mirrors the file
