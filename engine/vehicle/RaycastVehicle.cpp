@@ -29,8 +29,10 @@ RaycastVehicle::RaycastVehicle(btRigidBody& chassis, VehicleRaycaster& raycaster
 RaycastWheel& RaycastVehicle::addWheel(const RaycastWheel& wheel)
 {
     wheels_.push_back(wheel);
+    turns_.resize(wheels_.size());
     axle_.resize(wheels_.size());
     heading_.resize(wheels_.size());
+    velocity_.resize(wheels_.size());
     sideImpulse_.resize(wheels_.size());
     forwardImpulse_.resize(wheels_.size());
     const btTransform& pose = chassis_.getCenterOfMassTransform();
@@ -114,7 +116,11 @@ void RaycastVehicle::updateFriction(float dt, const btVector3& up, const btVecto
             continue;
         }
         // the axle turned by the steering about the chassis' up, along the ground
-        btVector3 axle = w.steering == 0.0f ? -right : right * -std::cos(w.steering) + forward * std::sin(w.steering);
+        SteerTurn& turn = turns_[i];
+        if (turn.angle != w.steering) {
+            turn = {w.steering, std::cos(w.steering), std::sin(w.steering)};
+        }
+        btVector3 axle = w.steering == 0.0f ? -right : right * -turn.cos + forward * turn.sin;
         axle -= w.contactNormal * axle.dot(w.contactNormal);
         axle.normalize();
         btVector3 heading = w.contactNormal.cross(axle);
@@ -124,7 +130,8 @@ void RaycastVehicle::updateFriction(float dt, const btVector3& up, const btVecto
 
         // side impulse that takes out a share of the contact's sideways speed
         const btVector3 arm = w.contactPoint - com;
-        const btVector3 velocity = chassis_.getVelocityInLocalPoint(arm);
+        velocity_[i] = chassis_.getVelocityInLocalPoint(arm);
+        const btVector3& velocity = velocity_[i];
         const btVector3 angular = toLocal * arm.cross(axle);
         const float diagonal = invMass + (inertia * angular).dot(angular);
         sideImpulse_[i] = -kSideDamping * axle.dot(velocity) * (1.0f / diagonal);
@@ -142,9 +149,8 @@ void RaycastVehicle::updateFriction(float dt, const btVector3& up, const btVecto
             rolling = w.engineForce * dt;
         } else {
             // the impulse that stops the wheel's rolling, shared by the grounded wheels, up to the brake
-            const btVector3 velocity = chassis_.getVelocityInLocalPoint(w.contactPoint - com);
             const float denominator = chassis_.computeImpulseDenominator(w.contactPoint, heading_[i]);
-            rolling = -heading_[i].dot(velocity) * (1.0f / denominator) / static_cast<float>(grounded);
+            rolling = -heading_[i].dot(velocity_[i]) * (1.0f / denominator) / static_cast<float>(grounded);
             rolling = std::clamp(rolling, -w.brake, w.brake);
         }
         forwardImpulse_[i] = rolling;

@@ -64,8 +64,17 @@ private:
     btRigidBody& chassis_;
     VehicleRaycaster& raycaster_;
     std::vector<RaycastWheel> wheels_;
+    // The steering's turn of a wheel's axle, kept while the angle stays.
+    struct SteerTurn {
+        float angle = 0.0f;
+        float cos = 1.0f;
+        float sin = 0.0f;
+    };
+
+    std::vector<SteerTurn> turns_;    // beside wheels_
     std::vector<btVector3> axle_;     // beside wheels_, this step's
     std::vector<btVector3> heading_;
+    std::vector<btVector3> velocity_;  // the chassis' at each contact before the grip
     std::vector<float> sideImpulse_;
     std::vector<float> forwardImpulse_;
 };

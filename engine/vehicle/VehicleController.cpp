@@ -263,15 +263,17 @@ void VehicleController::stepVehicle(float dt)
     int driven = 0;
     int braked = 0;
     int handbraked = 0;
+    live_.clear();
     for (const WheelMount& m : wheels_) {
-        const VehicleWheel* w = m.wheel.get();
+        VehicleWheel* w = m.wheel.get();
+        live_.push_back(w);
         driven += w && w->driven ? 1 : 0;
         braked += w && w->braked ? 1 : 0;
         handbraked += w && w->handbraked ? 1 : 0;
     }
     std::vector<RaycastWheel>& simulated = vehicle_->wheels();
     for (size_t i = 0; i < simulated.size(); ++i) {
-        const VehicleWheel* w = wheels_[i].wheel.get();
+        const VehicleWheel* w = live_[i];
         if (!w) {
             continue;
         }
@@ -312,7 +314,7 @@ void VehicleController::stepVehicle(float dt)
     for (size_t i = 0; i < simulated.size(); ++i) {
         const RaycastWheel& info = simulated[i];
         grounded += info.inContact ? 1 : 0;
-        VehicleWheel* w = wheels_[i].wheel.get();
+        VehicleWheel* w = live_[i];
         if (!w) {
             continue;
         }

@@ -96,6 +96,7 @@ private:
     BodyId chassis_;
     std::vector<WheelMount> wheels_;
     std::vector<WheelPlaced> placed_;  // beside wheels_
+    std::vector<VehicleWheel*> live_;  // beside wheels_, within a step: the step changes no objects
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;  // radians, eased towards the wanted angle
     mutable Rigidbody* rigidbody_ = nullptr;
