@@ -430,6 +430,11 @@ void VehicleController::lateUpdate()
     }
     const Vec3 origin = object().position();
     const Quat rotation = object().rotation();
+    // Under a car of unit scale the car's frame is the one the wheels are worked out in.
+    bool unscaled = true;
+    for (const Object* o = &object(); o && unscaled; o = o->parent()) {
+        unscaled = o->localScale() == Vec3(1.0f);
+    }
     placed_.resize(wheels_.size());
     const std::vector<RaycastWheel>& simulated = vehicle_->wheels();
     for (size_t i = 0; i < simulated.size(); ++i) {
@@ -445,17 +450,24 @@ void VehicleController::lateUpdate()
             continue;
         }
         const Vec3 centre = m.connection - axis::up * inputs.suspension;
-        w->object().setPosition(origin + rotation * centre);
         // The steering of most frames is the last frame's: its turn is not worked out again.
         if (!last.steered || std::memcmp(&last.inputs.steering, &inputs.steering, sizeof inputs.steering) != 0) {
             last.steer = glm::angleAxis(inputs.steering, axis::up);
             last.steered = true;
         }
-        w->object().setRotation(rotation * last.steer * glm::angleAxis(inputs.turn, axis::right) * m.rotation);
+        const Quat turn = last.steer * glm::angleAxis(inputs.turn, axis::right) * m.rotation;
+        Object& picture = w->object();
+        if (unscaled && picture.parent() == &object()) {
+            picture.setLocalPosition(centre);
+            picture.setLocalRotation(turn);
+        } else {
+            picture.setPosition(origin + rotation * centre);
+            picture.setRotation(rotation * turn);
+        }
         last.structure = Object::structureVersion();
         last.inputs = inputs;
         last.versions.clear();
-        for (const Object* o = &w->object(); o; o = o->parent()) {
+        for (const Object* o = &picture; o; o = o->parent()) {
             last.versions.push_back(o->fieldsVersion());
         }
     }

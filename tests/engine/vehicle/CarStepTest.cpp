@@ -152,4 +152,27 @@ TEST_F(CarStep, OnItsRoofNoWheelTouchesAndThrottleDoesNotMoveIt)
     }
 }
 
+TEST_F(CarStep, TheWheelPicturesHangAtTheSpringsAndTurnWithSteeringAndRoll)
+{
+    for (const float scale : {1.0f, 1.25f}) {
+        SCOPED_TRACE(testing::Message() << "car scale " << scale);
+        car().setLocalScale(Vec3(scale));
+        moveToOpenFloor();
+        drive(1.0f, 0.5f, 1);
+        const std::pair<const char*, Vec3> mounts[] = {{"/Car/WheelFL", {-0.8f, -0.1f, 1.35f}}, {"/Car/WheelRR", {0.8f, -0.1f, -1.35f}}};
+        for (const auto& [path, rest] : mounts) {
+            SCOPED_TRACE(path);
+            const eng::Object& picture = at(path);
+            const eng::VehicleWheel& w = *picture.getComponent<eng::VehicleWheel>();
+            const Vec3 expected = car().position() + car().rotation() * (rest * scale - Vec3(0, w.suspensionLength(), 0));
+            EXPECT_LT(glm::length(picture.position() - expected), 1e-3f);
+            const eng::Quat turn = car().rotation() * glm::angleAxis(w.steerAngle(), Vec3(0, 1, 0))
+                * glm::angleAxis(w.rotation(), Vec3(1, 0, 0)) * eng::quatFromEuler(Vec3(0, 0, 90));
+            EXPECT_GT(std::abs(glm::dot(picture.rotation(), turn)), 0.99999f);
+        }
+        EXPECT_GT(vehicle().wheel(0)->steerAngle(), 0.0f);
+        EXPECT_GT(std::abs(vehicle().wheel(3)->rotation()), 1.0f);
+    }
+}
+
 } // namespace
