@@ -154,10 +154,12 @@ struct Walk : btBroadphaseRayCallback {
     Walk(const btVector3& rayFrom, const btVector3& rayTo, btCollisionWorld::RayResultCallback& callback)
         : from(rayFrom)
         , to(rayTo)
-        , fromTrans(btQuaternion::getIdentity(), rayFrom)
-        , toTrans(btQuaternion::getIdentity(), rayTo)
+        , lo(rayFrom)
+        , hi(rayFrom)
         , result(callback)
     {
+        lo.setMin(rayTo);
+        hi.setMax(rayTo);
         const btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
@@ -182,6 +184,9 @@ struct Walk : btBroadphaseRayCallback {
     // Tests the object when the ray reaches its bounds before the closest hit so far.
     void visit(btCollisionObject* object, const btBroadphaseProxy& proxy)
     {
+        if (!TestAabbAgainstAabb2(lo, hi, proxy.m_aabbMin, proxy.m_aabbMax)) {
+            return;
+        }
         const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
         btScalar enter = 0;
         if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max)) {
@@ -201,6 +206,8 @@ struct Walk : btBroadphaseRayCallback {
             return;
         }
         if (!isPrimitive(shape)) {
+            const btTransform fromTrans(btMatrix3x3::getIdentity(), from);
+            const btTransform toTrans(btMatrix3x3::getIdentity(), to);
             btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, &shape, pose, result);
             return;
         }
@@ -218,8 +225,8 @@ struct Walk : btBroadphaseRayCallback {
 
     btVector3 from;
     btVector3 to;
-    btTransform fromTrans;
-    btTransform toTrans;
+    btVector3 lo;  // the segment's bounds
+    btVector3 hi;
     btScalar length = 0;
     btCollisionWorld::RayResultCallback& result;
 };

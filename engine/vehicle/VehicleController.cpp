@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/Store.h"
+#include "engine/vehicle/RaycastVehicle.h"
 #include "engine/vehicle/VehicleRaycaster.h"
 #include "engine/vehicle/VehicleWheel.h"
 
@@ -190,22 +191,22 @@ void VehicleController::buildVehicle(BodyId chassis)
     btRigidBody* body = world.bulletBody(chassis);
     collectWheels();
     raycaster_ = std::make_unique<VehicleRaycaster>(world, rigidbody()->family());
-    btRaycastVehicle::btVehicleTuning tuning;
-    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, body, raycaster_.get());
-    vehicle_->setCoordinateSystem(0, 1, 2);
+    vehicle_ = std::make_unique<RaycastVehicle>(*body, *raycaster_);
     const Vec3 com = world.centerOfMass(chassis);
     for (const WheelMount& m : wheels_) {
         const VehicleWheel& w = *m.wheel.get();
-        btWheelInfo& info = vehicle_->addWheel(toBt(m.connection - com), btVector3(0.0f, -1.0f, 0.0f),
-            btVector3(-1.0f, 0.0f, 0.0f), std::max(0.0f, w.suspensionRestLength), std::max(0.01f, w.radius), tuning,
-            w.steered);
-        info.m_suspensionStiffness = w.suspensionStiffness;
-        info.m_wheelsDampingCompression = w.dampingCompression;
-        info.m_wheelsDampingRelaxation = w.dampingRelaxation;
-        info.m_frictionSlip = w.frictionSlip;
-        info.m_rollInfluence = w.rollInfluence;
-        info.m_maxSuspensionTravelCm = std::max(0.0f, w.suspensionTravel) * 100.0f;
-        info.m_maxSuspensionForce = kMaxSuspensionPerKg * world.mass(chassis);
+        RaycastWheel wheel;
+        wheel.connection = toBt(m.connection - com);
+        wheel.radius = std::max(0.01f, w.radius);
+        wheel.restLength = std::max(0.0f, w.suspensionRestLength);
+        wheel.travel = std::max(0.0f, w.suspensionTravel);
+        wheel.stiffness = w.suspensionStiffness;
+        wheel.dampingCompression = w.dampingCompression;
+        wheel.dampingRelaxation = w.dampingRelaxation;
+        wheel.frictionSlip = w.frictionSlip;
+        wheel.rollInfluence = w.rollInfluence;
+        wheel.maxSuspensionForce = kMaxSuspensionPerKg * world.mass(chassis);
+        vehicle_->addWheel(wheel);
     }
     vehicle_->resetSuspension();
     chassis_ = chassis;
@@ -262,18 +263,21 @@ void VehicleController::stepVehicle(float dt)
     int driven = 0;
     int braked = 0;
     int handbraked = 0;
+    live_.clear();
     for (const WheelMount& m : wheels_) {
-        const VehicleWheel* w = m.wheel.get();
+        VehicleWheel* w = m.wheel.get();
+        live_.push_back(w);
         driven += w && w->driven ? 1 : 0;
         braked += w && w->braked ? 1 : 0;
         handbraked += w && w->handbraked ? 1 : 0;
     }
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-        const VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
+    std::vector<RaycastWheel>& simulated = vehicle_->wheels();
+    for (size_t i = 0; i < simulated.size(); ++i) {
+        const VehicleWheel* w = live_[i];
         if (!w) {
             continue;
         }
-        btWheelInfo& info = vehicle_->getWheelInfo(i);
+        RaycastWheel& info = simulated[i];
         float grip = w->frictionSlip;
         float force = w->driven ? drive / static_cast<float>(driven) : 0.0f;
         float hold = kRollingResistance;
@@ -288,7 +292,7 @@ void VehicleController::stepVehicle(float dt)
         if (force != 0.0f) {
             if (tractionControl) {
                 // capped by the grip under the last load, and backed off while the wheel slid
-                const float cap = kTractionLimit * w->frictionSlip * info.m_wheelsSuspensionForce * info.m_skidInfo;
+                const float cap = kTractionLimit * w->frictionSlip * info.suspensionForce * info.skid;
                 force = std::clamp(force, -cap, cap);
             } else {
                 grip *= kPowerSlide;
@@ -297,37 +301,35 @@ void VehicleController::stepVehicle(float dt)
         if (hold > kRollingResistance) {
             force = 0.0f;
         }
-        info.m_frictionSlip = grip;
-        vehicle_->applyEngineForce(force, i);
-        vehicle_->setBrake(hold * dt, i);
-        vehicle_->setSteeringValue(w->steered ? steerAngle_ : 0.0f, i);
+        info.frictionSlip = grip;
+        info.engineForce = force;
+        info.brake = hold * dt;
+        info.steering = w->steered ? steerAngle_ : 0.0f;
     }
 
-    vehicle_->updateVehicle(dt);
+    vehicle_->step(dt);
 
     bool groundLost = false;
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-        VehicleWheel* w = wheels_[static_cast<size_t>(i)].wheel.get();
+    int grounded = 0;
+    for (size_t i = 0; i < simulated.size(); ++i) {
+        const RaycastWheel& info = simulated[i];
+        grounded += info.inContact ? 1 : 0;
+        VehicleWheel* w = live_[i];
         if (!w) {
             continue;
         }
-        const btWheelInfo& info = vehicle_->getWheelInfo(i);
-        groundLost = groundLost || (w->grounded_ && !info.m_raycastInfo.m_isInContact);
-        w->grounded_ = info.m_raycastInfo.m_isInContact;
-        w->contactPoint_ = toVec3(info.m_raycastInfo.m_contactPointWS);
-        w->suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
-        w->steerAngle_ = info.m_steering;
-        w->rotation_ = info.m_rotation;
-        w->skid_ = info.m_skidInfo;
+        groundLost = groundLost || (w->grounded_ && !info.inContact);
+        w->grounded_ = info.inContact;
+        w->contactPoint_ = toVec3(info.contactPoint);
+        w->suspensionLength_ = info.suspensionLength;
+        w->steerAngle_ = info.steering;
+        w->rotation_ = info.rotation;
+        w->skid_ = info.skid;
     }
     // A car held by its brakes at a crawl does not creep sideways down a slope: its sideways
     // speed and gravity's sideways pull over the coming step are taken out.
-    int grounded = 0;
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-        grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
-    }
     const btVector3 velocity = body->getLinearVelocity();
-    if (throttle == 0.0f && (brake > 0.0f || handbrake > 0.0f) && grounded == vehicle_->getNumWheels()
+    if (throttle == 0.0f && (brake > 0.0f || handbrake > 0.0f) && grounded == static_cast<int>(simulated.size())
         && grounded > 0 && velocity.length() < kHoldSpeed) {
         const btVector3 side = body->getWorldTransform().getBasis().getColumn(0);
         const float lateral = velocity.dot(side) + body->getGravity().dot(side) * dt;
@@ -413,11 +415,10 @@ void VehicleController::ResetVehicle()
     }
     if (vehicle_ && id == chassis_) {
         vehicle_->resetSuspension();
-        for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-            btWheelInfo& info = vehicle_->getWheelInfo(i);
-            info.m_rotation = 0.0f;
-            info.m_deltaRotation = 0.0f;
-            vehicle_->updateWheelTransform(i, false);
+        for (RaycastWheel& w : vehicle_->wheels()) {
+            w.rotation = 0.0f;
+            w.deltaRotation = 0.0f;
+            w.inContact = false;
         }
     }
 }
@@ -429,31 +430,44 @@ void VehicleController::lateUpdate()
     }
     const Vec3 origin = object().position();
     const Quat rotation = object().rotation();
+    // Under a car of unit scale the car's frame is the one the wheels are worked out in.
+    bool unscaled = true;
+    for (const Object* o = &object(); o && unscaled; o = o->parent()) {
+        unscaled = o->localScale() == Vec3(1.0f);
+    }
     placed_.resize(wheels_.size());
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-        const WheelMount& m = wheels_[static_cast<size_t>(i)];
+    const std::vector<RaycastWheel>& simulated = vehicle_->wheels();
+    for (size_t i = 0; i < simulated.size(); ++i) {
+        const WheelMount& m = wheels_[i];
         VehicleWheel* w = m.wheel.get();
         if (!w) {
             continue;
         }
-        const btWheelInfo& info = vehicle_->getWheelInfo(i);
-        const WheelInputs inputs{origin, rotation, info.m_raycastInfo.m_suspensionLength, info.m_steering, info.m_rotation};
-        WheelPlaced& last = placed_[static_cast<size_t>(i)];
+        const RaycastWheel& info = simulated[i];
+        const WheelInputs inputs{origin, rotation, info.suspensionLength, info.steering, info.rotation};
+        WheelPlaced& last = placed_[i];
         if (samePlacement(last, w->object(), inputs)) {
             continue;
         }
         const Vec3 centre = m.connection - axis::up * inputs.suspension;
-        w->object().setPosition(origin + rotation * centre);
         // The steering of most frames is the last frame's: its turn is not worked out again.
         if (!last.steered || std::memcmp(&last.inputs.steering, &inputs.steering, sizeof inputs.steering) != 0) {
             last.steer = glm::angleAxis(inputs.steering, axis::up);
             last.steered = true;
         }
-        w->object().setRotation(rotation * last.steer * glm::angleAxis(inputs.turn, axis::right) * m.rotation);
+        const Quat turn = last.steer * glm::angleAxis(inputs.turn, axis::right) * m.rotation;
+        Object& picture = w->object();
+        if (unscaled && picture.parent() == &object()) {
+            picture.setLocalPosition(centre);
+            picture.setLocalRotation(turn);
+        } else {
+            picture.setPosition(origin + rotation * centre);
+            picture.setRotation(rotation * turn);
+        }
         last.structure = Object::structureVersion();
         last.inputs = inputs;
         last.versions.clear();
-        for (const Object* o = &w->object(); o; o = o->parent()) {
+        for (const Object* o = &picture; o; o = o->parent()) {
             last.versions.push_back(o->fieldsVersion());
         }
     }

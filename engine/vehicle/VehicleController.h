@@ -7,11 +7,10 @@
 #include <memory>
 #include <vector>
 
-class btRaycastVehicle;
-
 namespace eng {
 
 class Physics;
+class RaycastVehicle;
 class Rigidbody;
 class VehicleRaycaster;
 class VehicleWheel;
@@ -93,10 +92,11 @@ private:
     Physics* physics_ = nullptr;
     std::unique_ptr<Action> action_;
     std::unique_ptr<VehicleRaycaster> raycaster_;
-    std::unique_ptr<btRaycastVehicle> vehicle_;
+    std::unique_ptr<RaycastVehicle> vehicle_;
     BodyId chassis_;
     std::vector<WheelMount> wheels_;
     std::vector<WheelPlaced> placed_;  // beside wheels_
+    std::vector<VehicleWheel*> live_;  // beside wheels_, within a step: the step changes no objects
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;  // radians, eased towards the wanted angle
     mutable Rigidbody* rigidbody_ = nullptr;

@@ -21,6 +21,7 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
         , world(world)
         , family(family)
         , layers(layers)
+        , back((from - to).normalized())
     {
     }
 
@@ -42,7 +43,6 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
         btVector3 normal = normalInWorldSpace
             ? r.m_hitNormalLocal
             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const btVector3 back = (m_rayFromWorld - m_rayToWorld).normalized();
         if (normal.length2() > 0.0f && std::abs(normal.normalized().dot(back)) < kMinGroundCosine) {
             return m_closestHitFraction;
         }
@@ -52,6 +52,7 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorld& world;
     uint32_t family;
     uint32_t layers;
+    btVector3 back;  // the ray's reverse, unit length
 };
 
 } // namespace
