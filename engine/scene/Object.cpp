@@ -139,6 +139,9 @@ void Object::setParent(Object* parent, bool keepWorldPose)
         scene_->removeRoot(this);
     }
     parent_ = parent;
+    if (!(world_ & kWorldStale)) {
+        voidWorld();
+    }
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -150,17 +153,74 @@ void Object::setParent(Object* parent, bool keepWorldPose)
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                            ps.z != 0 ? worldScale.z / ps.z : 0);
-        ++fieldsVersion_;
+        fieldsChanged();
     }
     propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-Vec3 Object::position() const
+void Object::voidWorld()
 {
-    if (!parent_) {
-        return localPosition_;
+    world_ = kWorldStale;
+    for (Object* c : children_) {
+        if (!(c->world_ & kWorldStale)) {
+            c->voidWorld();
+        }
     }
-    return parent_->transformPoint(localPosition_);
+}
+
+void Object::freshen() const
+{
+    for (const Object* o = this; o && (o->world_ & kWorldStale); o = o->parent_) {
+        o->world_ = 0;
+    }
+}
+
+Vec3 Object::workOutPosition() const
+{
+    // A destroyed object's tree has left its parent: worked out each time until it is deleted.
+    if (destroyed_) {
+        return parent_->transformPoint(localPosition_);
+    }
+    freshen();
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    world_ |= kHasPosition;
+    return worldPosition_;
+}
+
+Quat Object::workOutRotation() const
+{
+    if (destroyed_) {
+        return normalizeRotation(parent_->rotation() * localRotation_);
+    }
+    freshen();
+    worldRotation_ = normalizeRotation(parent_->rotation() * localRotation_);
+    world_ |= kHasRotation;
+    return worldRotation_;
+}
+
+Vec3 Object::workOutScale() const
+{
+    if (destroyed_) {
+        return parent_->lossyScale() * localScale_;
+    }
+    freshen();
+    worldScale_ = parent_->lossyScale() * localScale_;
+    world_ |= kHasScale;
+    return worldScale_;
+}
+
+Quat Object::inverseRotation() const
+{
+    if (worldHolds(kHasInverseRotation)) {
+        return worldInverseRotation_;
+    }
+    const Quat inverse = glm::inverse(rotation());
+    if (!destroyed_) {
+        freshen();
+        worldInverseRotation_ = inverse;
+        world_ |= kHasInverseRotation;
+    }
+    return inverse;
 }
 
 void Object::setPosition(const Vec3& p)
@@ -169,31 +229,18 @@ void Object::setPosition(const Vec3& p)
     // The same bits keep the version, so that what was worked out from them still holds.
     if (std::memcmp(&local, &localPosition_, sizeof local) != 0) {
         localPosition_ = local;
-        ++fieldsVersion_;
+        fieldsChanged();
     }
-}
-
-Quat Object::rotation() const
-{
-    if (!parent_) {
-        return localRotation_;
-    }
-    return normalizeRotation(parent_->rotation() * localRotation_);
 }
 
 void Object::setRotation(const Quat& q)
 {
     const Quat n = normalizeRotation(q);
-    const Quat local = parent_ ? normalizeRotation(glm::inverse(parent_->rotation()) * n) : n;
+    const Quat local = parent_ ? normalizeRotation(parent_->inverseRotation() * n) : n;
     if (std::memcmp(&local, &localRotation_, sizeof local) != 0) {
         localRotation_ = local;
-        ++fieldsVersion_;
+        fieldsChanged();
     }
-}
-
-Vec3 Object::lossyScale() const
-{
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 Mat4 Object::localToWorld() const
@@ -221,7 +268,7 @@ void Object::rotate(const Vec3& eulerDegrees, Space space)
     const Quat delta = turnFromEuler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = normalizeRotation(localRotation_ * delta);
-        ++fieldsVersion_;
+        fieldsChanged();
     } else {
         setRotation(delta * rotation());
     }
