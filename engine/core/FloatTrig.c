@@ -2,7 +2,9 @@
    double-precision one rounded once to float. The C libraries of the desktop (glibc) and of the
    browser (musl) give different last bits for some float inputs, and a car that turns by a bit
    more drives another line; the double results round to the same float on both. */
+#ifndef _GNU_SOURCE
 #define _GNU_SOURCE
+#endif
 #include <math.h>
 
 float sinf(float x) { return (float)sin((double)x); }
