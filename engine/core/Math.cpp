@@ -22,6 +22,22 @@ Quat eulerProduct(const Vec3& degrees)
             return Quat(c, 0.0f, 0.0f + s, 0.0f);
         }
     }
+    // A turn about x alone or about z alone, likewise, where neither factor of its own turn is zero.
+    const bool noYaw = degrees.y == 0.0f && !std::signbit(degrees.y);
+    if (noYaw && degrees.z == 0.0f && !std::signbit(degrees.z)) {
+        const float s = std::sin(r.x * 0.5f);
+        const float c = std::cos(r.x * 0.5f);
+        if (s != 0.0f && c != 0.0f) {
+            return Quat(c, s, 0.0f, 0.0f);
+        }
+    }
+    if (noYaw && degrees.x == 0.0f && !std::signbit(degrees.x)) {
+        const float s = std::sin(r.z * 0.5f);
+        const float c = std::cos(r.z * 0.5f);
+        if (s != 0.0f && c != 0.0f) {
+            return Quat(c, 0.0f, 0.0f, s);
+        }
+    }
     const Quat yaw = glm::angleAxis(r.y, axis::up);
     const Quat pitch = glm::angleAxis(r.x, axis::right);
     const Quat roll = glm::angleAxis(r.z, axis::forward);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +36,32 @@ TEST(EulerTurns, RepeatedAndCollidingAnglesGiveTheBitsOfTheirOwnTurn)
             const eng::Quat got = eng::quatFromEuler(cases[i]);
             const eng::Quat want = product(cases[i]);
             ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << eng::toString(cases[i]) << " round " << round;
+        }
+    }
+}
+
+TEST(EulerTurns, TurnsAboutOneAxisGiveTheFullProductsBits)
+{
+    std::vector<float> angles = {0.0f,   -0.0f,  1e-30f, -1e-30f, 1e-45f, -1e-45f, 90.0f,  -90.0f, 179.9f,
+                                 180.0f, -180.0f, 181.0f, 360.0f, -360.0f, 540.0f, 720.0f, 1e30f,  -3e38f};
+    for (int i = -20000; i <= 20000; ++i) {
+        angles.push_back(static_cast<float>(i) * 0.0937f);
+    }
+    // Every magnitude and sign: a stride through the float patterns.
+    for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 65537) {
+        const uint32_t b = static_cast<uint32_t>(bits);
+        float a;
+        std::memcpy(&a, &b, sizeof a);
+        if (std::isfinite(a)) {
+            angles.push_back(a);
+        }
+    }
+    for (float a : angles) {
+        for (const eng::Vec3& e : {eng::Vec3(a, 0, 0), eng::Vec3(0, 0, a), eng::Vec3(a, -0.0f, 0), eng::Vec3(a, 0, -0.0f),
+                                   eng::Vec3(-0.0f, 0, a), eng::Vec3(0, -0.0f, a)}) {
+            const eng::Quat got = eng::quatFromEuler(e);
+            const eng::Quat want = product(e);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << eng::toString(e) << " from " << a;
         }
     }
 }
