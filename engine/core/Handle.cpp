@@ -25,6 +25,8 @@ HandleTable::Id HandleTable::add(Tracked* target)
     } else {
         index = static_cast<uint32_t>(table.size());
         table.emplace_back();
+        first_ = table.data();
+        count_ = static_cast<uint32_t>(table.size());
     }
     table[index].target = target;
     return Id{index, table[index].generation};
@@ -42,15 +44,6 @@ void HandleTable::remove(Id id)
         slot.generation = 1;
     }
     freeList().push_back(id.index);
-}
-
-Tracked* HandleTable::get(Id id)
-{
-    auto& table = slots();
-    if (id.index == 0 || id.index >= table.size() || table[id.index].generation != id.generation) {
-        return nullptr;
-    }
-    return table[id.index].target;
 }
 
 } // namespace eng

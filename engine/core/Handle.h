@@ -19,7 +19,14 @@ public:
 
     static Id add(Tracked* target);
     static void remove(Id id);
-    static Tracked* get(Id id);
+    // Empty for a slot handed out again, for index 0 and for generation 0 (slots never have it).
+    static Tracked* get(Id id)
+    {
+        if (id.index < count_ && first_[id.index].generation == id.generation) {
+            return first_[id.index].target;
+        }
+        return nullptr;
+    }
 
 private:
     struct Slot {
@@ -28,6 +35,10 @@ private:
     };
     static std::vector<Slot>& slots();
     static std::vector<uint32_t>& freeList();
+
+    // The table's storage as of its last growth, for the inlined look-up.
+    static inline const Slot* first_ = nullptr;
+    static inline uint32_t count_ = 0;
 };
 
 // Base of everything a Handle can point at: scene objects and components.
@@ -63,13 +74,7 @@ public:
 
     void reset(T* target) { id_ = target ? static_cast<const Tracked*>(target)->handleId() : HandleTable::Id{}; }
 
-    T* get() const
-    {
-        if (id_.generation == 0) {
-            return nullptr;
-        }
-        return static_cast<T*>(HandleTable::get(id_));
-    }
+    T* get() const { return static_cast<T*>(HandleTable::get(id_)); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Handle& other) const { return get() == other.get(); }

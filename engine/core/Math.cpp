@@ -7,7 +7,10 @@
 
 namespace eng {
 
-Quat quatFromEuler(const Vec3& degrees)
+namespace {
+
+// Yaw * pitch * roll from Euler degrees.
+Quat eulerProduct(const Vec3& degrees)
 {
     const Vec3 r = degrees * kDegToRad;
     // A turn about y alone (no pitch, no roll, under 180 degrees) skips the two identity factors:
@@ -19,10 +22,51 @@ Quat quatFromEuler(const Vec3& degrees)
             return Quat(c, 0.0f, 0.0f + s, 0.0f);
         }
     }
+    // A turn about x alone or about z alone, likewise, where neither factor of its own turn is zero.
+    const bool noYaw = degrees.y == 0.0f && !std::signbit(degrees.y);
+    if (noYaw && degrees.z == 0.0f && !std::signbit(degrees.z)) {
+        const float s = std::sin(r.x * 0.5f);
+        const float c = std::cos(r.x * 0.5f);
+        if (s != 0.0f && c != 0.0f) {
+            return Quat(c, s, 0.0f, 0.0f);
+        }
+    }
+    if (noYaw && degrees.x == 0.0f && !std::signbit(degrees.x)) {
+        const float s = std::sin(r.z * 0.5f);
+        const float c = std::cos(r.z * 0.5f);
+        if (s != 0.0f && c != 0.0f) {
+            return Quat(c, 0.0f, 0.0f, s);
+        }
+    }
     const Quat yaw = glm::angleAxis(r.y, axis::up);
     const Quat pitch = glm::angleAxis(r.x, axis::right);
     const Quat roll = glm::angleAxis(r.z, axis::forward);
     return yaw * pitch * roll;
+}
+
+// Recent turns by the bits of their angles: spinners and poses ask the same angles frame after frame.
+struct RecentTurn {
+    uint32_t bits[3] = {0, 0, 0};
+    Quat turn{1.0f, 0.0f, 0.0f, 0.0f}; // the turn of (0, 0, 0)
+};
+constexpr uint32_t kRecentTurnSlots = 64;
+thread_local RecentTurn recentTurns[kRecentTurnSlots];
+
+} // namespace
+
+Quat quatFromEuler(const Vec3& degrees)
+{
+    uint32_t bits[3];
+    std::memcpy(bits, &degrees.x, sizeof(float));
+    std::memcpy(bits + 1, &degrees.y, sizeof(float));
+    std::memcpy(bits + 2, &degrees.z, sizeof(float));
+    const uint32_t slot = ((bits[0] * 0x9e3779b1u) ^ (bits[1] * 0x85ebca77u) ^ (bits[2] * 0xc2b2ae3du)) >> 26;
+    RecentTurn& recent = recentTurns[slot];
+    if (recent.bits[0] != bits[0] || recent.bits[1] != bits[1] || recent.bits[2] != bits[2]) {
+        std::memcpy(recent.bits, bits, sizeof bits);
+        recent.turn = eulerProduct(degrees);
+    }
+    return recent.turn;
 }
 
 NearUnitInverses::NearUnitInverses()

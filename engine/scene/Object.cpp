@@ -11,37 +11,6 @@
 
 namespace eng {
 
-namespace {
-
-// The last turn any object was asked for and its quaternion: spinners ask the same every frame.
-struct LastTurn {
-    Vec3 degrees{0.0f};
-    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-};
-thread_local LastTurn lastTurn;
-
-bool sameBits(float a, float b)
-{
-    uint32_t x;
-    uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
-// quatFromEuler(degrees), worked out again only when the angles' bits differ from the last ones.
-Quat turnFromEuler(const Vec3& degrees)
-{
-    const Vec3& last = lastTurn.degrees;
-    if (!sameBits(degrees.x, last.x) || !sameBits(degrees.y, last.y) || !sameBits(degrees.z, last.z)) {
-        lastTurn.degrees = degrees;
-        lastTurn.turn = quatFromEuler(degrees);
-    }
-    return lastTurn.turn;
-}
-
-} // namespace
-
 Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { structureChanged(); }
 
 Object::~Object()
@@ -139,6 +108,9 @@ void Object::setParent(Object* parent, bool keepWorldPose)
         scene_->removeRoot(this);
     }
     parent_ = parent;
+    if (!(world_ & kWorldStale)) {
+        voidWorld();
+    }
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -150,17 +122,74 @@ void Object::setParent(Object* parent, bool keepWorldPose)
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                            ps.z != 0 ? worldScale.z / ps.z : 0);
-        ++fieldsVersion_;
+        fieldsChanged();
     }
     propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-Vec3 Object::position() const
+void Object::voidWorld()
 {
-    if (!parent_) {
-        return localPosition_;
+    world_ = kWorldStale;
+    for (Object* c : children_) {
+        if (!(c->world_ & kWorldStale)) {
+            c->voidWorld();
+        }
     }
-    return parent_->transformPoint(localPosition_);
+}
+
+void Object::freshen() const
+{
+    for (const Object* o = this; o && (o->world_ & kWorldStale); o = o->parent_) {
+        o->world_ = 0;
+    }
+}
+
+Vec3 Object::workOutPosition() const
+{
+    // A destroyed object's tree has left its parent: worked out each time until it is deleted.
+    if (destroyed_) {
+        return parent_->transformPoint(localPosition_);
+    }
+    freshen();
+    worldPosition_ = parent_->transformPoint(localPosition_);
+    world_ |= kHasPosition;
+    return worldPosition_;
+}
+
+Quat Object::workOutRotation() const
+{
+    if (destroyed_) {
+        return normalizeRotation(parent_->rotation() * localRotation_);
+    }
+    freshen();
+    worldRotation_ = normalizeRotation(parent_->rotation() * localRotation_);
+    world_ |= kHasRotation;
+    return worldRotation_;
+}
+
+Vec3 Object::workOutScale() const
+{
+    if (destroyed_) {
+        return parent_->lossyScale() * localScale_;
+    }
+    freshen();
+    worldScale_ = parent_->lossyScale() * localScale_;
+    world_ |= kHasScale;
+    return worldScale_;
+}
+
+Quat Object::inverseRotation() const
+{
+    if (worldHolds(kHasInverseRotation)) {
+        return worldInverseRotation_;
+    }
+    const Quat inverse = glm::inverse(rotation());
+    if (!destroyed_) {
+        freshen();
+        worldInverseRotation_ = inverse;
+        world_ |= kHasInverseRotation;
+    }
+    return inverse;
 }
 
 void Object::setPosition(const Vec3& p)
@@ -169,31 +198,18 @@ void Object::setPosition(const Vec3& p)
     // The same bits keep the version, so that what was worked out from them still holds.
     if (std::memcmp(&local, &localPosition_, sizeof local) != 0) {
         localPosition_ = local;
-        ++fieldsVersion_;
+        fieldsChanged();
     }
-}
-
-Quat Object::rotation() const
-{
-    if (!parent_) {
-        return localRotation_;
-    }
-    return normalizeRotation(parent_->rotation() * localRotation_);
 }
 
 void Object::setRotation(const Quat& q)
 {
     const Quat n = normalizeRotation(q);
-    const Quat local = parent_ ? normalizeRotation(glm::inverse(parent_->rotation()) * n) : n;
+    const Quat local = parent_ ? normalizeRotation(parent_->inverseRotation() * n) : n;
     if (std::memcmp(&local, &localRotation_, sizeof local) != 0) {
         localRotation_ = local;
-        ++fieldsVersion_;
+        fieldsChanged();
     }
-}
-
-Vec3 Object::lossyScale() const
-{
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 Mat4 Object::localToWorld() const
@@ -218,10 +234,10 @@ Vec3 Object::inverseTransformPoint(const Vec3& p) const
 
 void Object::rotate(const Vec3& eulerDegrees, Space space)
 {
-    const Quat delta = turnFromEuler(eulerDegrees);
+    const Quat delta = quatFromEuler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = normalizeRotation(localRotation_ * delta);
-        ++fieldsVersion_;
+        fieldsChanged();
     } else {
         setRotation(delta * rotation());
     }

@@ -68,43 +68,63 @@ public:
     void setLocalPosition(const Vec3& p)
     {
         localPosition_ = p;
-        ++fieldsVersion_;
+        fieldsChanged();
     }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q)
     {
         localRotation_ = glm::normalize(q);
-        ++fieldsVersion_;
+        fieldsChanged();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s)
     {
         localScale_ = s;
-        ++fieldsVersion_;
+        fieldsChanged();
     }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& e)
     {
         localRotation_ = quatFromEuler(e);
-        ++fieldsVersion_;
+        fieldsChanged();
     }
     // Changes whenever the local position, rotation or scale may have changed.
     uint32_t fieldsVersion() const { return fieldsVersion_; }
 
-    Vec3 position() const;
+    // World values are kept until a local field of the object or of an ancestor changes, or the
+    // object moves in a tree.
+    Vec3 position() const
+    {
+        if (!parent_) {
+            return localPosition_;
+        }
+        return worldHolds(kHasPosition) ? worldPosition_ : workOutPosition();
+    }
     void setPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const
+    {
+        if (!parent_) {
+            return localRotation_;
+        }
+        return worldHolds(kHasRotation) ? worldRotation_ : workOutRotation();
+    }
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const
+    {
+        if (!parent_) {
+            return localScale_;
+        }
+        return worldHolds(kHasScale) ? worldScale_ : workOutScale();
+    }
     Mat4 localToWorld() const;
 
     Vec3 forward() const { return rotation() * axis::forward; }
     Vec3 right() const { return rotation() * axis::right; }
     Vec3 up() const { return rotation() * axis::up; }
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
-    Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    Vec3 inverseTransformDirection(const Vec3& d) const { return inverseRotation() * d; }
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
     // Rotates by Euler angles (degrees) about this object's own axes or the world's.
@@ -137,12 +157,40 @@ private:
     friend class Instantiator;
 
     void propagateActive(bool parentActive);
+
+    // Which kept world values hold. A stale object's kept values are all void, and so are its
+    // descendants': a stale object has only stale descendants.
+    enum WorldFlags : uint8_t {
+        kWorldStale = 1,
+        kHasPosition = 2,
+        kHasRotation = 4,
+        kHasScale = 8,
+        kHasInverseRotation = 16,
+    };
+    bool worldHolds(uint8_t value) const { return (world_ & (kWorldStale | value)) == value && !destroyed_; }
+    // Counts a change of the local fields and voids the kept world values below.
+    void fieldsChanged()
+    {
+        ++fieldsVersion_;
+        if (!(world_ & kWorldStale)) {
+            voidWorld();
+        }
+    }
+    void voidWorld();
+    // Makes the object and its ancestors current before a world value is kept.
+    void freshen() const;
+    Vec3 workOutPosition() const;
+    Quat workOutRotation() const;
+    Vec3 workOutScale() const;
+    // glm::inverse(rotation()).
+    Quat inverseRotation() const;
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
 
     // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    mutable uint8_t world_ = kWorldStale;
     int layer_ = 0;
     uint32_t fieldsVersion_ = 0;
     Scene* scene_;
@@ -150,6 +198,10 @@ private:
     Object* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
     Vec3 localScale_{1.0f};
+    mutable Quat worldRotation_ = identityQuat();
+    mutable Quat worldInverseRotation_ = identityQuat();
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Vec3 worldScale_{1.0f};
     std::string name_;
     std::string tag_ = "Untagged";
     std::vector<Object*> children_;
