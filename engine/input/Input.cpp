@@ -111,6 +111,31 @@ bool Input::touchButtonUp(const std::string& name) const
     return b && b->up;
 }
 
-Input& input() { return Engine::current().system<Input>(); }
+namespace {
+
+// The last engine input() served and its Input, forgotten when that Input goes.
+struct LastInput {
+    const Engine* engine = nullptr;
+    Input* input = nullptr;
+};
+thread_local LastInput lastInput;
+
+} // namespace
+
+Input::~Input()
+{
+    if (lastInput.input == this) {
+        lastInput = {};
+    }
+}
+
+Input& input()
+{
+    Engine& engine = Engine::current();
+    if (lastInput.engine != &engine) {
+        lastInput = {&engine, &engine.system<Input>()};
+    }
+    return *lastInput.input;
+}
 
 } // namespace eng

@@ -18,6 +18,8 @@ namespace eng {
 // controls write its axes and held buttons.
 class Input : public EngineSystem {
 public:
+    ~Input() override;
+
     // Reader side.
     bool getKeyDown(Key key) const { return keys_[index(key)].down; }
     bool getKey(Key key) const { return keys_[index(key)].held; }

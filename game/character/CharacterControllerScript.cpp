@@ -7,7 +7,6 @@
 #include "engine/physics/Physics.h"
 
 #include <cmath>
-#include <limits>
 
 namespace game {
 
@@ -84,7 +83,10 @@ void CharacterControllerScript::MoveCharacter()
 
 void CharacterControllerScript::tiltToSurface(float dt)
 {
-    const auto hit = eng::Physics::raycast(eyes->position(), eyes->forward(), std::numeric_limits<float>::infinity());
+    if (!physics_) {
+        physics_ = &engine().system<eng::Physics>();
+    }
+    const auto hit = physics_->world().raycast(eyes->position(), eyes->forward(), eng::kInfinity, eng::kDefaultRaycastLayers);
     if (!hit) {
         return;
     }
