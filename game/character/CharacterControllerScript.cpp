@@ -86,7 +86,8 @@ void CharacterControllerScript::tiltToSurface(float dt)
     if (!physics_) {
         physics_ = &engine().system<eng::Physics>();
     }
-    const auto hit = physics_->world().raycast(eyes->position(), eyes->forward(), eng::kInfinity, eng::kDefaultRaycastLayers);
+    const eng::Object& look = *eyes;
+    const auto hit = physics_->world().raycast(look.position(), look.forward(), eng::kInfinity, eng::kDefaultRaycastLayers);
     if (!hit) {
         return;
     }
