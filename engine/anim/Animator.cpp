@@ -9,7 +9,18 @@ void Animator::reflect(TypeBuilder<Animator>& t) { t.field("speed", &Animator::s
 
 Animator::Parameter& Animator::slot(const std::string& name, Kind kind)
 {
-    Parameter& p = parameters_[name];
+    Parameter* found = nullptr;
+    for (Named& named : parameters_) {
+        if (named.name == name) {
+            found = &named.value;
+            break;
+        }
+    }
+    if (!found) {
+        parameters_.push_back(Named{name, Parameter{}});
+        found = &parameters_.back().value;
+    }
+    Parameter& p = *found;
     if (p.kind != kind) {
         p = Parameter{};
         p.kind = kind;
@@ -19,8 +30,12 @@ Animator::Parameter& Animator::slot(const std::string& name, Kind kind)
 
 const Animator::Parameter* Animator::find(const std::string& name) const
 {
-    const auto it = parameters_.find(name);
-    return it == parameters_.end() ? nullptr : &it->second;
+    for (const Named& p : parameters_) {
+        if (p.name == name) {
+            return &p.value;
+        }
+    }
+    return nullptr;
 }
 
 void Animator::setFloat(const std::string& name, float value)

@@ -3,8 +3,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
-#include <map>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -43,7 +43,7 @@ public:
     bool getTrigger(const std::string& name) const;
     // The parameter as a value (a decimal, an int or a bool), none when it was never set.
     Value parameter(const std::string& name) const;
-    bool hasParameter(const std::string& name) const { return parameters_.count(name) != 0; }
+    bool hasParameter(const std::string& name) const { return find(name) != nullptr; }
 
 private:
     struct Parameter {
@@ -53,11 +53,16 @@ private:
         bool flag = false;      // a bool or trigger
         float velocity = 0.0f;  // of a damped float
     };
+    struct Named {
+        std::string name;
+        Parameter value;
+    };
     // The parameter, made anew (zero) when it is missing or of another kind.
     Parameter& slot(const std::string& name, Kind kind);
     const Parameter* find(const std::string& name) const;
 
-    std::map<std::string, Parameter> parameters_;
+    // A figure has a handful of parameters: a list compared by length first beats a tree of names.
+    std::vector<Named> parameters_;
 };
 
 } // namespace eng

@@ -125,7 +125,11 @@ void PoseRig::lateUpdate()
     Vec3 moved = haveLast_ ? now - last_ : Vec3(0.0f);
     last_ = now;
     haveLast_ = true;
-    const Animator* animator = getComponent<Animator>();
+    if (animatorVersion_ != Object::structureVersion()) {
+        animatorVersion_ = Object::structureVersion();
+        animator_ = getComponent<Animator>();
+    }
+    const Animator* animator = animator_;
     const float across = std::hypot(moved.x, moved.z);
     // A respawn or a placement is a jump in position, not a stride.
     const bool teleported = across > std::max(3.0f, 4.0f * sprintSpeed * dt);

@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ private:
     float airborne_ = 0.0f; // seconds off the ground
     float landing_ = 0.0f;  // seconds of the landing pose left
     float clock_ = 0.0f;
+    // The figure's Animator as of this structure version.
+    uint64_t animatorVersion_ = 0;
+    const Animator* animator_ = nullptr;
 };
 
 } // namespace eng

@@ -85,8 +85,9 @@ void AudioSystem::removeSource(AudioSource& source) { sources_.remove(source); }
 
 void AudioSystem::lateFrame(Engine&)
 {
-    std::vector<Voice> next;
     std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Voice>& next = nextVoices_;
+    next.clear();
     walked_.clear();
     sources_.copyTo(walked_);
     for (Component* c : walked_) {
@@ -100,7 +101,7 @@ void AudioSystem::lateFrame(Engine&)
             return v.index == id.index && v.generation == id.generation && v.serial == source->playCount();
         });
         Voice v = same != voices_.end()
-                      ? *same
+                      ? std::move(*same)
                       : Voice{id.index, id.generation, source->playCount(), ClipSound::named(source->clip.name), 0.0,
                               source->length(), 1.0f, 1.0f, false, false};
         v.gain = clamp01(source->volume);
@@ -108,7 +109,7 @@ void AudioSystem::lateFrame(Engine&)
         v.loop = source->loop;
         next.push_back(std::move(v));
     }
-    voices_ = std::move(next);
+    voices_.swap(next);
 }
 
 void AudioSystem::sceneUnloading(Engine&, Scene&)

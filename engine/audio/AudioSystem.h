@@ -80,6 +80,7 @@ private:
     std::map<std::string, float> lengths_;
     mutable std::mutex mutex_;  // guards what mix() reads: voices_, volume_ and mixer_
     std::vector<Voice> voices_;
+    std::vector<Voice> nextVoices_;  // lateFrame's buffer for the voices it keeps
     Mixer mixer_;
     float volume_ = 1.0f;
 };

@@ -39,7 +39,7 @@ void Input::beginFrame(Engine&)
     for (Latch& k : keys_) {
         k.step();
     }
-    for (auto& [name, b] : touchButtons_) {
+    for (auto& [name, b] : touchButtons_.entries) {
         b.step();
     }
 }
@@ -83,14 +83,13 @@ void Input::setDeviceAxis(const std::string& name, float value)
 
 const Input::Latch* Input::touchLatch(const std::string& name) const
 {
-    const auto it = touchButtons_.find(name);
-    return it == touchButtons_.end() ? nullptr : &it->second;
+    return touchButtons_.find(name);
 }
 
 float Input::touchAxis(const std::string& name) const
 {
-    const auto it = touchAxes_.find(name);
-    return it == touchAxes_.end() ? 0.0f : it->second;
+    const float* value = touchAxes_.find(name);
+    return value ? *value : 0.0f;
 }
 
 bool Input::touchButton(const std::string& name) const
@@ -111,6 +110,31 @@ bool Input::touchButtonUp(const std::string& name) const
     return b && b->up;
 }
 
-Input& input() { return Engine::current().system<Input>(); }
+namespace {
+
+// The last engine input() served and its Input, forgotten when that Input goes.
+struct LastInput {
+    const Engine* engine = nullptr;
+    Input* input = nullptr;
+};
+thread_local LastInput lastInput;
+
+} // namespace
+
+Input::~Input()
+{
+    if (lastInput.input == this) {
+        lastInput = {};
+    }
+}
+
+Input& input()
+{
+    Engine& engine = Engine::current();
+    if (lastInput.engine != &engine) {
+        lastInput = {&engine, &engine.system<Input>()};
+    }
+    return *lastInput.input;
+}
 
 } // namespace eng

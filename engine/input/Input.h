@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -18,6 +20,8 @@ namespace eng {
 // controls write its axes and held buttons.
 class Input : public EngineSystem {
 public:
+    ~Input() override;
+
     // Reader side.
     bool getKeyDown(Key key) const { return keys_[index(key)].down; }
     bool getKey(Key key) const { return keys_[index(key)].held; }
@@ -38,8 +42,8 @@ public:
     // The touch button went down / up at the start of this frame.
     bool touchButtonDown(const std::string& name) const;
     bool touchButtonUp(const std::string& name) const;
-    void setTouchAxis(const std::string& name, float value) { touchAxes_[name] = value; }
-    void setTouchButton(const std::string& name, bool held) { touchButtons_[name].write(held); }
+    void setTouchAxis(const std::string& name, float value) { touchAxes_.at(name) = value; }
+    void setTouchButton(const std::string& name, bool held) { touchButtons_.at(name).write(held); }
 
     void beginFrame(Engine& engine) override;
 
@@ -56,14 +60,38 @@ private:
         void write(bool value);
         void step();
     };
+    // Values by name, in the order the names were first written: a screen has a handful of
+    // controls, and a list compared by length first beats a tree of names.
+    template <class T>
+    struct Named {
+        std::vector<std::pair<std::string, T>> entries;
+        const T* find(const std::string& name) const
+        {
+            for (const auto& [key, value] : entries) {
+                if (key == name) {
+                    return &value;
+                }
+            }
+            return nullptr;
+        }
+        T& at(const std::string& name)
+        {
+            for (auto& [key, value] : entries) {
+                if (key == name) {
+                    return value;
+                }
+            }
+            return entries.emplace_back(name, T{}).second;
+        }
+    };
     static size_t index(Key key) { return static_cast<size_t>(key); }
     const Latch* touchLatch(const std::string& name) const;
     float keyAxis(Key negative, Key negativeAlt, Key positive, Key positiveAlt) const;
 
     std::array<Latch, kKeyCount> keys_{};
     std::map<std::string, float> deviceAxes_;
-    std::map<std::string, float> touchAxes_;
-    std::map<std::string, Latch> touchButtons_;
+    Named<float> touchAxes_;
+    Named<Latch> touchButtons_;
     float accelerationX_ = 0.0f;
     mutable std::set<std::string> reportedAxes_;
 };

@@ -19,9 +19,19 @@ void WalkingCharacter::reflect(TypeBuilder<WalkingCharacter>& t)
         .state("fallSpeed", &WalkingCharacter::fallSpeed_);
 }
 
+void WalkingCharacter::lookUp()
+{
+    if (seenVersion_ != Object::structureVersion()) {
+        seenVersion_ = Object::structureVersion();
+        controller_ = getComponent<CharacterController>();
+        animator_ = getComponent<Animator>();
+    }
+}
+
 void WalkingCharacter::fixedUpdate()
 {
-    CharacterController* controller = getComponent<CharacterController>();
+    lookUp();
+    CharacterController* controller = controller_;
     if (!controller || !controller->isActiveAndEnabled()) {
         return;
     }
@@ -57,7 +67,8 @@ void WalkingCharacter::fixedUpdate()
         const float step = angle > 1e-3f ? std::min(1.0f, turnSpeed * dt / angle) : 1.0f;
         object().setRotation(slerpClamped(now, target, step));
     }
-    if (Animator* animator = getComponent<Animator>()) {
+    lookUp();
+    if (Animator* animator = animator_) {
         animator->setFloat("Forward", std::min(1.0f, glm::length(stick)));
         animator->setBool("OnGround", controller->isGrounded());
     }

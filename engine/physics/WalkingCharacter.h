@@ -2,7 +2,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
+
 namespace eng {
+
+class Animator;
+class CharacterController;
 
 // The walking player of the driving levels: every physics step it reads the on-screen joystick's
 // deflection from the store keys "JoyStickValX" and "JoyStickValY" (no default) and walks its
@@ -20,7 +25,13 @@ public:
     float gravity = 20.0f;      // downward acceleration, units per second squared
 
 private:
+    // The components on the same object as of the structure version seen.
+    void lookUp();
+
     float fallSpeed_ = 0.0f;    // current downward speed
+    uint64_t seenVersion_ = 0;
+    CharacterController* controller_ = nullptr;
+    Animator* animator_ = nullptr;
 };
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace eng {
 
@@ -43,6 +44,20 @@ void Scene::registerComponent(Component* c)
     components_.push_back(c);
 }
 
+size_t Scene::nextFirstSlot()
+{
+    static std::atomic<size_t> slots{0};
+    return slots++;
+}
+
+Scene::FirstFound& Scene::firstFound(size_t slot) const
+{
+    if (slot >= firstFound_.size()) {
+        firstFound_.resize(slot + 1);
+    }
+    return firstFound_[slot];
+}
+
 void Scene::removeRoot(Object* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
 
 void Scene::destroy(Object& object)
@@ -50,6 +65,7 @@ void Scene::destroy(Object& object)
     if (object.destroyed_) {
         return;
     }
+    Object::structureChanged();
     if (object.activeSelf_) {
         object.setActive(false);
     }

@@ -42,6 +42,8 @@ public:
     // The first active object with this name / tag, in scene order.
     Object* find(const std::string& name) const;
     Object* findWithTag(const std::string& tag) const;
+    // The first component of type T on an active object, in the order components were made; kept
+    // while Object::structureVersion() stays the same.
     template <class T>
     T* findFirst() const;
     // Components in the order they were made; destroyed ones stay until the end of the frame.
@@ -57,6 +59,22 @@ private:
     void removeRoot(Object* o);
     void registerComponent(Component* c);
 
+    // The last answer of findFirst for one type.
+    struct FirstFound {
+        uint64_t version = 0; // Object::structureVersion() when `found` was sought; 0 for never
+        void* found = nullptr;
+    };
+    static size_t nextFirstSlot();
+    template <class T>
+    static size_t firstSlot()
+    {
+        static const size_t slot = nextFirstSlot();
+        return slot;
+    }
+    FirstFound& firstFound(size_t slot) const;
+    template <class T>
+    T* seekFirst() const;
+
     Engine* engine_;
     std::string name_;
     int buildIndex_;
@@ -66,10 +84,23 @@ private:
     std::vector<Component*> components_;
     std::array<ComponentList, kFrameMoments> running_;
     bool hasDestroyed_ = false;
+    mutable std::vector<FirstFound> firstFound_; // by firstSlot<T>()
 };
 
 template <class T>
 T* Scene::findFirst() const
+{
+    FirstFound& last = firstFound(firstSlot<T>());
+    const uint64_t version = Object::structureVersion();
+    if (last.version != version) {
+        last.found = seekFirst<T>();
+        last.version = version;
+    }
+    return static_cast<T*>(last.found);
+}
+
+template <class T>
+T* Scene::seekFirst() const
 {
     for (Component* c : components_) {
         if (!c->alive() || !c->object().activeInHierarchy()) {

@@ -127,9 +127,9 @@ Vec3 VehicleCameraController::unblocked(const Object& t, const Vec3& from, const
     return from + dir * std::max(0.0f, hit->distance - margin);
 }
 
-Vec3 VehicleCameraController::aboveGround(const Object& t, const Vec3& point, float clearance) const
+Vec3 VehicleCameraController::aboveGround(const Object& t, const Vec3& at, const Vec3& point, float clearance) const
 {
-    const Vec3 top(point.x, std::max(point.y, t.position().y) + 1.0f, point.z);
+    const Vec3 top(point.x, std::max(point.y, at.y) + 1.0f, point.z);
     // Ground further down than the clearance leaves the point as it is: the ray stops a metre below.
     const Vec3 bottom(point.x, std::max(point.y - clearance - 1.0f, top.y - 100.0f), point.z);
     const Vec3 ground = unblocked(t, top, bottom, 0.0f);
@@ -158,7 +158,7 @@ void VehicleCameraController::follow(const Object& t, float dt)
     Vec3 place = at + behind * std::max(0.0f, followDistance);
     place.y = height_;
     const Vec3 eye = at + axis::up * 1.0f;
-    place = aboveGround(t, unblocked(t, eye, place, kWallMargin), kGroundClearance);
+    place = aboveGround(t, at, unblocked(t, eye, place, kWallMargin), kGroundClearance);
     height_ = place.y;
     object().setPosition(place);
     if (glm::length(at - place) > 1e-4f) {
@@ -185,7 +185,7 @@ void VehicleCameraController::orbit(const Object& t)
     if (glm::length(place - at) < orbitMinDistance) {
         place = at + dir * orbitMinDistance;
     }
-    place = aboveGround(t, place, kGroundClearance);
+    place = aboveGround(t, at, place, kGroundClearance);
     object().setPosition(place);
     if (glm::length(at - place) > 1e-4f) {
         object().lookAt(at);

@@ -45,8 +45,8 @@ private:
     void orbit(const Object& t);
     // The point on the way from `from` to `to` where a solid collider that is not the target's stops it.
     Vec3 unblocked(const Object& t, const Vec3& from, const Vec3& to, float margin) const;
-    // At least `clearance` above the ground under the point.
-    Vec3 aboveGround(const Object& t, const Vec3& point, float clearance) const;
+    // At least `clearance` above the ground under the point; `at` is the target's position.
+    Vec3 aboveGround(const Object& t, const Vec3& at, const Vec3& point, float clearance) const;
     Vec3 travelOf(const Object& t, float dt) const;
     // The rigid body the target belongs to, looked up again when the structure version moves.
     const Rigidbody* ownBody(const Object& t) const;

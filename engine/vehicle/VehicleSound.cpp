@@ -31,14 +31,22 @@ void VehicleSound::update()
         seenVehicle_ = nullptr;
     }
     const VehicleController* vehicle = target ? target.get() : ownVehicle_;
+    AudioSource* skid = skidSound.get();
     if (!vehicle) {
-        setSkid(false);
+        setSkid(skid, false);
         return;
     }
-    if (engineSound) {
+    if (AudioSource* engineLoop = engineSound.get()) {
         const float share = topSpeed > 0.0f ? std::clamp(std::abs(vehicle->forwardSpeed()) / topSpeed, 0.0f, 1.0f) : 1.0f;
-        engineSound->pitch = idlePitch + (topPitch - idlePitch) * share;
-        engineSound->volume = idleVolume + (topVolume - idleVolume) * share;
+        engineLoop->pitch = idlePitch + (topPitch - idlePitch) * share;
+        engineLoop->volume = idleVolume + (topVolume - idleVolume) * share;
+    }
+    if (!skid) {
+        return;
+    }
+    if (!(vehicle->handbrakeInput > 0.0f || vehicle->skidding())) {
+        setSkid(skid, false);
+        return;
     }
     const Object& car = vehicle->object();
     if (seenVehicle_ != vehicle) {
@@ -47,19 +55,18 @@ void VehicleSound::update()
     }
     const Rigidbody* body = seenBody_;
     const float sideways = body ? std::abs(glm::dot(body->velocity(), car.right())) : 0.0f;
-    const bool sliding = vehicle->handbrakeInput > 0.0f || vehicle->skidding();
-    setSkid(sliding && vehicle->wheelsOnGround() > 0 && sideways > skidSpeed);
+    setSkid(skid, vehicle->wheelsOnGround() > 0 && sideways > skidSpeed);
 }
 
-void VehicleSound::setSkid(bool on)
+void VehicleSound::setSkid(AudioSource* skid, bool on)
 {
-    if (!skidSound || on == skidSound->isPlaying()) {
+    if (!skid || on == skid->isPlaying()) {
         return;
     }
     if (on) {
-        skidSound->play();
+        skid->play();
     } else {
-        skidSound->stop();
+        skid->stop();
     }
 }
 

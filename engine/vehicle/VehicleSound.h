@@ -32,7 +32,7 @@ public:
     void update() override;
 
 private:
-    void setSkid(bool on);
+    static void setSkid(AudioSource* skid, bool on);
 
     // The lookups of the last structure version: components join and leave objects only with a new one.
     uint64_t seenVersion_ = 0;

@@ -15,7 +15,11 @@ void VehicleTelemetry::reflect(TypeBuilder<VehicleTelemetry>& t)
 
 void VehicleTelemetry::update()
 {
-    const VehicleController* vehicle = target ? target.get() : object().getComponent<VehicleController>();
+    if (seenVersion_ != Object::structureVersion()) {
+        seenVersion_ = Object::structureVersion();
+        ownVehicle_ = object().getComponent<VehicleController>();
+    }
+    const VehicleController* vehicle = target ? target.get() : ownVehicle_;
     if (!vehicle) {
         speed_ = 0.0f;
         wheelsOnGround_ = 0;

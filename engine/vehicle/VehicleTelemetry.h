@@ -3,6 +3,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
+
 namespace eng {
 
 class VehicleController;
@@ -26,6 +28,9 @@ private:
     float speed_ = 0.0f;
     int wheelsOnGround_ = 0;
     bool skidding_ = false;
+    // The controller on the same object as of this structure version.
+    uint64_t seenVersion_ = 0;
+    const VehicleController* ownVehicle_ = nullptr;
 };
 
 } // namespace eng

@@ -7,7 +7,6 @@
 #include "engine/physics/Physics.h"
 
 #include <cmath>
-#include <limits>
 
 namespace game {
 
@@ -84,7 +83,11 @@ void CharacterControllerScript::MoveCharacter()
 
 void CharacterControllerScript::tiltToSurface(float dt)
 {
-    const auto hit = eng::Physics::raycast(eyes->position(), eyes->forward(), std::numeric_limits<float>::infinity());
+    if (!physics_) {
+        physics_ = &engine().system<eng::Physics>();
+    }
+    const eng::Object& look = *eyes;
+    const auto hit = physics_->world().raycast(look.position(), look.forward(), eng::kInfinity, eng::kDefaultRaycastLayers);
     if (!hit) {
         return;
     }

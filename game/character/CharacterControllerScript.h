@@ -7,6 +7,7 @@
 namespace eng {
 class Animator;
 class CharacterController;
+class Physics;
 } // namespace eng
 
 namespace game {
@@ -54,6 +55,7 @@ private:
     float h = 0.0f;
     float v = 0.0f;
     bool sprinting = false;
+    eng::Physics* physics_ = nullptr; // the engine's, found at the first tilt
 };
 
 } // namespace game

@@ -59,7 +59,9 @@ void Hotelfinallparking::update()
         if (!body) {
             throw eng::MissingReference("Rigidbody on " + (*cars[bus - 1])->path());
         }
-        body->setKinematic(true);
+        if (!body->isKinematic()) {
+            body->setKinematic(true);
+        }
         eng::Object& view = **coms[bus - 1];
         const eng::Vec3 e = view.eulerAngles();
         view.setEulerAngles(eng::Vec3(e.x, e.y + kTurnPerFrame, e.z));

@@ -21,7 +21,11 @@ void LimbSwing::reflect(eng::TypeBuilder<LimbSwing>& t)
 
 void LimbSwing::update()
 {
-    const eng::Animator* animator = object().getComponentInParent<eng::Animator>();
+    if (seenVersion_ != eng::Object::structureVersion()) {
+        seenVersion_ = eng::Object::structureVersion();
+        animator_ = object().getComponentInParent<eng::Animator>();
+    }
+    const eng::Animator* animator = animator_;
     const bool dancing = dance || !animator;
     const float pace = dancing ? 1.0f : animator->getFloat("Forward");
     phase_ = std::fmod(phase_ + 6.2831853f * stepRate * pace * engine().deltaTime(), 6.2831853f);

@@ -3,6 +3,12 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
+
+namespace eng {
+class Animator;
+}
+
 namespace game {
 
 // A figure's legs and arms swinging: walking, as fast and as far as the "Forward" parameter of
@@ -24,6 +30,9 @@ public:
 
 private:
     float phase_ = 0.0f;     // radians
+    // The Animator on the object or above as of this structure version.
+    uint64_t seenVersion_ = 0;
+    const eng::Animator* animator_ = nullptr;
 };
 
 } // namespace game

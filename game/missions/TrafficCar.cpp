@@ -34,7 +34,11 @@ void TrafficCar::fixedUpdate()
         travel -= left;
         next_ = (next_ + 1) % static_cast<int>(waypoints.size());
     }
-    if (eng::Rigidbody* body = getComponent<eng::Rigidbody>()) {
+    if (seenVersion_ != eng::Object::structureVersion()) {
+        seenVersion_ = eng::Object::structureVersion();
+        body_ = getComponent<eng::Rigidbody>();
+    }
+    if (eng::Rigidbody* body = body_) {
         body->movePosition(at);
     } else {
         object().setPosition(at);

@@ -3,7 +3,12 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstdint>
 #include <vector>
+
+namespace eng {
+class Rigidbody;
+}
 
 namespace game {
 
@@ -20,6 +25,9 @@ public:
 
 private:
     int next_ = 0;
+    // The Rigidbody on the same object as of this structure version.
+    uint64_t seenVersion_ = 0;
+    eng::Rigidbody* body_ = nullptr;
 };
 
 } // namespace game

@@ -107,13 +107,23 @@ void GameplayScript::start()
 void GameplayScript::update()
 {
     keys::Time.write(engine().store(), static_cast<float>(engine().clock().fixedTime));
-    lifeText->setText("Life:   " + std::to_string(totalLifes));
+    // The labels are formatted again only when what they show changes.
+    if (lifeLabel_.empty() || lifeShown_ != totalLifes) {
+        lifeShown_ = totalLifes;
+        lifeLabel_ = "Life:   " + std::to_string(totalLifes);
+    }
+    lifeText->setText(lifeLabel_);
     backButton();
 
     const bool paused = PauseMenuScript::isGamePaused;
     if (isGameStarted && currentTime > 0.0f && !paused) {
         currentTime -= engine().deltaTime();
-        TimeText->setText(ToMinuteSeconds(currentTime));
+        const long long whole = wholeSeconds(currentTime);
+        if (timeLabel_.empty() || timeShown_ != whole) {
+            timeShown_ = whole;
+            timeLabel_ = ToMinuteSeconds(currentTime);
+        }
+        TimeText->setText(timeLabel_);
     } else if (isGameStarted && !isGameComplete && currentTime <= 0.0f && !paused) {
         ShowGameOver();
     }
@@ -131,10 +141,15 @@ void GameplayScript::backButton()
     }
 }
 
-std::string GameplayScript::ToMinuteSeconds(float seconds)
+long long GameplayScript::wholeSeconds(float seconds)
 {
     const double whole = std::trunc(static_cast<double>(seconds));
-    const long long n = std::isnan(whole) ? 0 : static_cast<long long>(std::fmax(std::fmin(whole, INT_MAX), INT_MIN));
+    return std::isnan(whole) ? 0 : static_cast<long long>(std::fmax(std::fmin(whole, INT_MAX), INT_MIN));
+}
+
+std::string GameplayScript::ToMinuteSeconds(float seconds)
+{
+    const long long n = wholeSeconds(seconds);
     const long long minutes = n / 60;
     const long long rest = n - 60 * minutes;
     return std::to_string(minutes) + (rest < 10 ? " : 0" : " : ") + std::to_string(rest);

@@ -63,6 +63,8 @@ public:
     void NitroButtonClickedUp();
     // The countdown's text: whole minutes, " : ", two-digit seconds ("2 : 05").
     static std::string ToMinuteSeconds(float seconds);
+    // The seconds ToMinuteSeconds shows, in all.
+    static long long wholeSeconds(float seconds);
 
     // The lives panel: the parent of `lifeText`.
     eng::Object& livesPanel() const;
@@ -77,6 +79,11 @@ private:
     eng::Object& gameButton(size_t index) const;
 
     float currentTime = 0.0f;
+    // The labels as last formatted and what they show.
+    std::string lifeLabel_;
+    int lifeShown_ = 0;
+    std::string timeLabel_;
+    long long timeShown_ = 0;
 };
 
 } // namespace game
