@@ -189,23 +189,30 @@ void Physics::physicsStep(Engine&, float dt)
     }
     liveVersion_ = Object::structureVersion();
     // Refreshing changes no collider's membership, so each rigid body's members are walked once.
+    // Only dynamic bodies are pulled and only followers pushed after the step; the world's step
+    // changes no collider's body or role.
     refreshing_ = true;
+    moving_.clear();
+    followers_.clear();
     for (Collider* c : live_) {
         c->refresh();
         c->push();
+        if (c->built_.role == Collider::Role::Follower) {
+            followers_.push_back(c);
+        } else if (c->body_ && c->built_.motion == MotionType::Dynamic) {
+            moving_.push_back(c);
+        }
     }
     refreshing_ = false;
     recordStepStarts();
     world_.step(dt);
-    for (Collider* c : live_) {
+    for (Collider* c : moving_) {
         c->pull();
     }
     recordStepEnds();
     // Triggers under rigid bodies ride with them in the same step.
-    for (Collider* c : live_) {
-        if (c->built_.role == Collider::Role::Follower) {
-            c->push();
-        }
+    for (Collider* c : followers_) {
+        c->push();
     }
     const std::vector<PhysicsEvent> events = world_.events();
     for (const PhysicsEvent& e : events) {
@@ -218,10 +225,7 @@ void Physics::recordStepStarts()
     previousPoses_.swap(stepPoses_);
     stepPoses_.clear();
     stepObjects_.clear();
-    for (const Collider* c : live_) {
-        if (!c->body_ || c->built_.motion != MotionType::Dynamic) {
-            continue;
-        }
+    for (const Collider* c : moving_) {
         const Object& placed = c->bodyObject();
         StepPose& pose = stepPoses_.emplace_back();
         pose.key = keyOf(placed);

@@ -83,6 +83,8 @@ private:
     std::vector<Handle<Collider>> colliders_;  // in the order they joined
     std::vector<Collider*> live_;  // the colliders alive as this step began, in that order
     uint64_t liveVersion_ = 0;  // Object::structureVersion() when live_ was gathered; 0 for none
+    std::vector<Collider*> moving_;  // of live_ in order, this step's dynamic bodies
+    std::vector<Collider*> followers_;  // of live_ in order, this step's triggers under rigid bodies
     std::vector<StepPose> stepPoses_;
     std::vector<StepPose> previousPoses_;
     std::vector<const Object*> stepObjects_;  // beside stepPoses_ while a step runs
