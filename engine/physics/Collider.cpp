@@ -393,6 +393,13 @@ void Collider::refresh()
     poseHeld_ = held;
 }
 
+bool Collider::staticSettled() const
+{
+    return role_ == Role::Static && built_.role == Role::Static && built_.motion == MotionType::Static && body_
+        && ownerVersion_ == Object::structureVersion() && isTrigger == built_.trigger && center == built_.center
+        && object().layer() == built_.layer && sameFields(object()) && geometryKey() == built_.geometry;
+}
+
 void Collider::recordPose(const Object& placed, const Vec3& position, const Quat& rotation)
 {
     lastPosition_ = position;

@@ -98,6 +98,10 @@ private:
     friend class Physics;
     friend class Rigidbody;
 
+    // A static body whose fields and object chain are as the last refresh left them: refresh
+    // and push have nothing to do.
+    bool staticSettled() const;
+
     // What this collider's body is under `rb`, its attached rigid body (nullptr for none).
     Role wantedRole(const Rigidbody* rb) const;
     static MotionType motionFor(Role role, const Rigidbody* rb);

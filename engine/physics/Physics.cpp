@@ -195,8 +195,10 @@ void Physics::physicsStep(Engine&, float dt)
     moving_.clear();
     followers_.clear();
     for (Collider* c : live_) {
-        c->refresh();
-        c->push();
+        if (!c->staticSettled()) {
+            c->refresh();
+            c->push();
+        }
         if (c->built_.role == Collider::Role::Follower) {
             followers_.push_back(c);
         } else if (c->body_ && c->built_.motion == MotionType::Dynamic) {
