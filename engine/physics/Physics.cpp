@@ -222,18 +222,27 @@ void Physics::physicsStep(Engine&, float dt)
     }
 }
 
+void Physics::bodyPose(const Collider& c, Vec3& position, Quat& rotation)
+{
+    const Object& placed = c.bodyObject();
+    // The pose last recorded is made of the same fields while none of them was written.
+    if (c.sameFields(placed)) {
+        position = c.lastPosition_;
+        rotation = c.lastRotation_;
+    } else {
+        position = placed.position();
+        rotation = placed.rotation();
+    }
+}
+
 void Physics::recordStepStarts()
 {
     previousPoses_.swap(stepPoses_);
     stepPoses_.clear();
-    stepObjects_.clear();
     for (const Collider* c : moving_) {
-        const Object& placed = c->bodyObject();
         StepPose& pose = stepPoses_.emplace_back();
-        pose.key = keyOf(placed);
-        pose.fromPosition = placed.position();
-        pose.fromRotation = placed.rotation();
-        stepObjects_.push_back(&placed);
+        pose.key = keyOf(c->bodyObject());
+        bodyPose(*c, pose.fromPosition, pose.fromRotation);
     }
 }
 
@@ -241,8 +250,7 @@ void Physics::recordStepEnds()
 {
     for (size_t i = 0; i < stepPoses_.size(); ++i) {
         StepPose& pose = stepPoses_[i];
-        pose.toPosition = stepObjects_[i]->position();
-        pose.toRotation = stepObjects_[i]->rotation();
+        bodyPose(*moving_[i], pose.toPosition, pose.toRotation);
         const StepPose* before = findPose(previousPoses_, pose.key);
         if (!before || before->toPosition != pose.fromPosition || before->toRotation != pose.fromRotation) {
             pose.fromPosition = pose.toPosition;
@@ -253,7 +261,6 @@ void Physics::recordStepEnds()
     stepPoses_.erase(std::unique(stepPoses_.begin(), stepPoses_.end(),
                          [](const StepPose& a, const StepPose& b) { return a.key == b.key; }),
         stepPoses_.end());
-    stepObjects_.clear();
 }
 
 const StepPose* Physics::stepPose(const Object& object) const

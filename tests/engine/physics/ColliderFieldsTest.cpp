@@ -146,6 +146,31 @@ TEST_F(ColliderFields, AKinematicBodysPartsFollowTheirScales)
     }
 }
 
+// A body whose object hangs under another dynamic body's object, and whose collider joined first:
+// the parent's pull moves it after its own pull, and the step's poses still end where it ends.
+TEST_F(ColliderFields, ANestedBodysStepPoseEndsWhereItsObjectIs)
+{
+    freshEngine();
+    eng::Object& parent = make("Parent", Vec3(0, 10, 0));
+    eng::Object& child = make("Child", Vec3(0));
+    child.setParent(&parent, false);
+    child.setLocalPosition(Vec3(3, 0, 0));
+    child.addComponent<eng::BoxCollider>();
+    child.addComponent<eng::Rigidbody>().useGravity = false;
+    parent.addComponent<eng::BoxCollider>();
+    parent.addComponent<eng::Rigidbody>();
+    const eng::Physics& physics = engine->system<eng::Physics>();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        steps(1);
+        const eng::StepPose* pose = physics.stepPose(child);
+        ASSERT_NE(pose, nullptr);
+        EXPECT_TRUE(pose->toPosition == child.position());
+        EXPECT_TRUE(pose->toRotation == child.rotation());
+    }
+    EXPECT_LT(child.position().y, 9.9f);
+}
+
 // Asking a rigid body again and again for the motion it has changes nothing; asking for the other
 // one switches it at once.
 TEST_F(ColliderFields, SetKinematicToTheHeldValueKeepsTheBodyAsItIs)
