@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cstring>
+#include <utility>
 
 namespace eng {
 
@@ -244,12 +245,13 @@ void Collider::recordMembers(const Rigidbody& rb, MotionType motion)
     }
 }
 
-bool Collider::sameMembers(const Rigidbody& rb, MotionType motion) const
+bool Collider::sameMembers(const Rigidbody& rb, MotionType motion, bool topHeld) const
 {
     const MembersSeen& seen = membersSeen_;
     if (!physics_->refreshing_ || seen.version != Object::structureVersion() || seen.rigidbody != &rb
         || seen.motion != motion || seen.customCenterOfMass != rb.customCenterOfMass_
-        || !sameBits(seen.centerOfMass, rb.centerOfMass) || !sameBits(seen.topScale, rb.object().lossyScale())) {
+        || !sameBits(seen.centerOfMass, rb.centerOfMass)
+        || (!topHeld && !sameBits(seen.topScale, rb.object().lossyScale()))) {
         return false;
     }
     // The same trees give the same members in the same order.
@@ -268,9 +270,9 @@ bool Collider::sameMembers(const Rigidbody& rb, MotionType motion) const
     return true;
 }
 
-bool Collider::membersChanged(const Rigidbody& rb, MotionType motion)
+bool Collider::membersChanged(const Rigidbody& rb, MotionType motion, bool topHeld)
 {
-    if (sameMembers(rb, motion)) {
+    if (sameMembers(rb, motion, topHeld)) {
         return false;
     }
     if (membersKey(rb, motion) != built_.members) {
@@ -358,9 +360,12 @@ void Collider::refresh()
     const bool reshape = motionChanged
         && (built_.motion == MotionType::Static || motion == MotionType::Static || shapeFollowsMotion());
     Rigidbody* rb = role == Role::Body ? owner : nullptr;
-    if (object().lossyScale() != built_.scale || center != built_.center || isTrigger != built_.trigger
+    // No field of the body's object or its parents written since the last pose: the same scale.
+    const bool held = physics_->refreshing_ && body_ && sameFields(bodyObject());
+    const bool sameScale = (held && &bodyObject() == &object()) || object().lossyScale() == built_.scale;
+    if (!sameScale || center != built_.center || isTrigger != built_.trigger
         || geometryKey() != built_.geometry || role != built_.role || reshape
-        || (rb && (&rb->object() != placed_ || membersChanged(*rb, motion)))) {
+        || (rb && (&rb->object() != placed_ || membersChanged(*rb, motion, held)))) {
         const Vec3 velocity = world.velocity(body_);
         const Vec3 spin = world.angularVelocity(body_);
         drop();
@@ -385,6 +390,14 @@ void Collider::refresh()
     if (rb) {
         rb->pushSettings(world, body_);
     }
+    poseHeld_ = held;
+}
+
+bool Collider::staticSettled() const
+{
+    return role_ == Role::Static && built_.role == Role::Static && built_.motion == MotionType::Static && body_
+        && ownerVersion_ == Object::structureVersion() && isTrigger == built_.trigger && center == built_.center
+        && object().layer() == built_.layer && sameFields(object()) && geometryKey() == built_.geometry;
 }
 
 void Collider::recordPose(const Object& placed, const Vec3& position, const Quat& rotation)
@@ -422,8 +435,11 @@ void Collider::push()
     if (!body_) {
         return;
     }
-    const Object& placed = bodyObject();
     // The world pose is made of these fields alone: unwritten fields give the same pose.
+    if (std::exchange(poseHeld_, false)) {
+        return;
+    }
+    const Object& placed = bodyObject();
     if (sameFields(placed)) {
         return;
     }

@@ -98,6 +98,10 @@ private:
     friend class Physics;
     friend class Rigidbody;
 
+    // A static body whose fields and object chain are as the last refresh left them: refresh
+    // and push have nothing to do.
+    bool staticSettled() const;
+
     // What this collider's body is under `rb`, its attached rigid body (nullptr for none).
     Role wantedRole(const Rigidbody* rb) const;
     static MotionType motionFor(Role role, const Rigidbody* rb);
@@ -107,10 +111,11 @@ private:
     void describeCompound(BodySettings& s, const Rigidbody& rb, MotionType motion) const;
     uint64_t membersKey(const Rigidbody& rb, MotionType motion) const;
     // Whether the carrier's members key differs from the built one; records what an unchanged key
-    // was made of, so that the next step compares versions instead of working it out.
-    bool membersChanged(const Rigidbody& rb, MotionType motion);
+    // was made of, so that the next step compares versions instead of working it out. `topHeld`:
+    // no field of the rigid body's object or its parents was written since the last pose.
+    bool membersChanged(const Rigidbody& rb, MotionType motion, bool topHeld);
     void recordMembers(const Rigidbody& rb, MotionType motion);
-    bool sameMembers(const Rigidbody& rb, MotionType motion) const;
+    bool sameMembers(const Rigidbody& rb, MotionType motion, bool topHeld) const;
 
     // Records the last pose given to the body, and the field versions of `placed` and its parents
     // it came from; sameFields tells whether none of those fields was written since.
@@ -150,6 +155,7 @@ private:
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();
     std::vector<Placement> lastFields_;  // empty: unknown
+    bool poseHeld_ = false;  // the step's refresh found those fields unwritten: push has nothing to do
     uint64_t lastFieldsVersion_ = 0;  // Object::structureVersion() when they were recorded
     MembersSeen membersSeen_;
 };

@@ -1,5 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
+#include <cstring>
+
 namespace eng {
 
 namespace {
@@ -51,10 +53,22 @@ ColliderShape MeshCollider::shape(const Vec3& scale, MotionType motion) const
 
 uint64_t MeshCollider::geometryKey() const
 {
+    if (keyed_ && keyedConvex_ == convex && keyedMesh_ == mesh && keyedVertices_.size() == vertices.size()
+        && keyedIndices_ == indices
+        && (vertices.empty()
+            || std::memcmp(keyedVertices_.data(), vertices.data(), vertices.size() * sizeof(Vec3)) == 0)) {
+        return keyedKey_;
+    }
+    keyed_ = true;
+    keyedMesh_ = mesh;
+    keyedConvex_ = convex;
+    keyedVertices_ = vertices;
+    keyedIndices_ = indices;
     uint64_t key = hashBytes(kHashSeed, mesh.data(), mesh.size());
     key = hashBytes(key, &convex, sizeof convex);
     key = hashBytes(key, vertices.data(), vertices.size() * sizeof(Vec3));
-    return hashBytes(key, indices.data(), indices.size() * sizeof(int));
+    keyedKey_ = hashBytes(key, indices.data(), indices.size() * sizeof(int));
+    return keyedKey_;
 }
 
 } // namespace eng

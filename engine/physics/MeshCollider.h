@@ -24,6 +24,15 @@ protected:
     ColliderShape shape(const Vec3& scale, MotionType motion) const override;
     uint64_t geometryKey() const override;
     bool shapeFollowsMotion() const override { return !convex; }
+
+private:
+    // The fields last keyed and their key: the same bits give it again without hashing.
+    mutable bool keyed_ = false;
+    mutable std::string keyedMesh_;
+    mutable bool keyedConvex_ = false;
+    mutable std::vector<Vec3> keyedVertices_;
+    mutable std::vector<int> keyedIndices_;
+    mutable uint64_t keyedKey_ = 0;
 };
 
 } // namespace eng

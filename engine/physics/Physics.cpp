@@ -189,23 +189,32 @@ void Physics::physicsStep(Engine&, float dt)
     }
     liveVersion_ = Object::structureVersion();
     // Refreshing changes no collider's membership, so each rigid body's members are walked once.
+    // Only dynamic bodies are pulled and only followers pushed after the step; the world's step
+    // changes no collider's body or role.
     refreshing_ = true;
+    moving_.clear();
+    followers_.clear();
     for (Collider* c : live_) {
-        c->refresh();
-        c->push();
+        if (!c->staticSettled()) {
+            c->refresh();
+            c->push();
+        }
+        if (c->built_.role == Collider::Role::Follower) {
+            followers_.push_back(c);
+        } else if (c->body_ && c->built_.motion == MotionType::Dynamic) {
+            moving_.push_back(c);
+        }
     }
     refreshing_ = false;
     recordStepStarts();
     world_.step(dt);
-    for (Collider* c : live_) {
+    for (Collider* c : moving_) {
         c->pull();
     }
     recordStepEnds();
     // Triggers under rigid bodies ride with them in the same step.
-    for (Collider* c : live_) {
-        if (c->built_.role == Collider::Role::Follower) {
-            c->push();
-        }
+    for (Collider* c : followers_) {
+        c->push();
     }
     const std::vector<PhysicsEvent> events = world_.events();
     for (const PhysicsEvent& e : events) {
@@ -213,21 +222,27 @@ void Physics::physicsStep(Engine&, float dt)
     }
 }
 
+void Physics::bodyPose(const Collider& c, Vec3& position, Quat& rotation)
+{
+    const Object& placed = c.bodyObject();
+    // The pose last recorded is made of the same fields while none of them was written.
+    if (c.sameFields(placed)) {
+        position = c.lastPosition_;
+        rotation = c.lastRotation_;
+    } else {
+        position = placed.position();
+        rotation = placed.rotation();
+    }
+}
+
 void Physics::recordStepStarts()
 {
     previousPoses_.swap(stepPoses_);
     stepPoses_.clear();
-    stepObjects_.clear();
-    for (const Collider* c : live_) {
-        if (!c->body_ || c->built_.motion != MotionType::Dynamic) {
-            continue;
-        }
-        const Object& placed = c->bodyObject();
+    for (const Collider* c : moving_) {
         StepPose& pose = stepPoses_.emplace_back();
-        pose.key = keyOf(placed);
-        pose.fromPosition = placed.position();
-        pose.fromRotation = placed.rotation();
-        stepObjects_.push_back(&placed);
+        pose.key = keyOf(c->bodyObject());
+        bodyPose(*c, pose.fromPosition, pose.fromRotation);
     }
 }
 
@@ -235,8 +250,7 @@ void Physics::recordStepEnds()
 {
     for (size_t i = 0; i < stepPoses_.size(); ++i) {
         StepPose& pose = stepPoses_[i];
-        pose.toPosition = stepObjects_[i]->position();
-        pose.toRotation = stepObjects_[i]->rotation();
+        bodyPose(*moving_[i], pose.toPosition, pose.toRotation);
         const StepPose* before = findPose(previousPoses_, pose.key);
         if (!before || before->toPosition != pose.fromPosition || before->toRotation != pose.fromRotation) {
             pose.fromPosition = pose.toPosition;
@@ -247,7 +261,6 @@ void Physics::recordStepEnds()
     stepPoses_.erase(std::unique(stepPoses_.begin(), stepPoses_.end(),
                          [](const StepPose& a, const StepPose& b) { return a.key == b.key; }),
         stepPoses_.end());
-    stepObjects_.clear();
 }
 
 const StepPose* Physics::stepPose(const Object& object) const

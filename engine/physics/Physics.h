@@ -67,6 +67,8 @@ private:
     void attach(Collider& collider);
     void detach(Collider& collider);
     void deliver(const PhysicsEvent& event);
+    // The world pose of the object whose pose the collider's body has.
+    static void bodyPose(const Collider& collider, Vec3& position, Quat& rotation);
     void recordStepStarts();
     void recordStepEnds();
     // The solid colliders of the rigid body on `top`: during refresh passes walked once while the
@@ -83,9 +85,10 @@ private:
     std::vector<Handle<Collider>> colliders_;  // in the order they joined
     std::vector<Collider*> live_;  // the colliders alive as this step began, in that order
     uint64_t liveVersion_ = 0;  // Object::structureVersion() when live_ was gathered; 0 for none
+    std::vector<Collider*> moving_;  // of live_ in order, this step's dynamic bodies
+    std::vector<Collider*> followers_;  // of live_ in order, this step's triggers under rigid bodies
     std::vector<StepPose> stepPoses_;
     std::vector<StepPose> previousPoses_;
-    std::vector<const Object*> stepObjects_;  // beside stepPoses_ while a step runs
     std::vector<Members> members_;  // the first membersUsed_ hold while membersVersion_ does
     size_t membersUsed_ = 0;
     uint64_t membersVersion_ = 0;  // Object::structureVersion() when they were gathered

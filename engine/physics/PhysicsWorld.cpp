@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -98,6 +99,57 @@ btTransform objectTransform(const Vec3& position, const Quat& rotation, const Ve
 
 } // namespace
 
+// Bullet's dynamics world with the kinematic bodies' save before each step left to PhysicsWorld.
+class BulletWorld final : public btDiscreteDynamicsWorld {
+public:
+    BulletWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+        btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner)
+    {
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override
+    {
+        // Objects added to the Bullet world directly are saved by Bullet itself.
+        if (getNumCollisionObjects() != owner_.inWorld_) {
+            btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+            return;
+        }
+        owner_.saveKinematicStates(timeStep);
+    }
+
+private:
+    PhysicsWorld& owner_;
+};
+
+namespace {
+
+void flatten(const btTransform& t, float out[12])
+{
+    for (int row = 0; row < 3; ++row) {
+        const btVector3& r = t.getBasis()[row];
+        out[row * 3] = r.x();
+        out[row * 3 + 1] = r.y();
+        out[row * 3 + 2] = r.z();
+    }
+    out[9] = t.getOrigin().x();
+    out[10] = t.getOrigin().y();
+    out[11] = t.getOrigin().z();
+}
+
+void flatten(const btVector3& linear, const btVector3& angular, float out[6])
+{
+    out[0] = linear.x();
+    out[1] = linear.y();
+    out[2] = linear.z();
+    out[3] = angular.x();
+    out[4] = angular.y();
+    out[5] = angular.z();
+}
+
+} // namespace
+
 PhysicsSettings defaultPhysicsSettings()
 {
     PhysicsSettings s;
@@ -153,7 +205,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     , broadphase_(std::make_unique<btDbvtBroadphase>())
     , familyFilter_(std::make_unique<FamilyFilter>())
     , solver_(std::make_unique<btSequentialImpulseConstraintSolver>())
-    , world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get()))
+    , world_(std::make_unique<BulletWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get()))
     , allowSleep_(settings.allowSleep)
 {
     world_->setGravity(toBt(settings.gravity));
@@ -190,6 +242,45 @@ void PhysicsWorld::step(float dt)
     world_->stepSimulation(dt, 0);
     runningStep_ = 0;
     computeEvents();
+}
+
+void PhysicsWorld::saveKinematicStates(float dt)
+{
+    if (!kinematicKnown_) {
+        kinematic_.clear();
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            const Body& body = bodies_[i];
+            if (body.alive && body.enabled && body.kind == Kind::Kinematic) {
+                kinematic_.push_back({static_cast<uint32_t>(i)});
+            }
+        }
+        kinematicKnown_ = true;
+    }
+    for (KinematicSave& save : kinematic_) {
+        auto* rb = static_cast<btRigidBody*>(bodies_[save.index].object.get());
+        if (rb->getActivationState() == ISLAND_SLEEPING || !rb->isKinematicObject()) {
+            continue;
+        }
+        float pose[12];
+        float from[12];
+        float velocity[6];
+        float interpolated[6];
+        flatten(rb->getWorldTransform(), pose);
+        flatten(rb->getInterpolationWorldTransform(), from);
+        flatten(rb->getLinearVelocity(), rb->getAngularVelocity(), velocity);
+        flatten(rb->getInterpolationLinearVelocity(), rb->getInterpolationAngularVelocity(), interpolated);
+        // The same transforms and step give the same velocities: a still body's save writes what it holds.
+        if (save.still && std::memcmp(&save.dt, &dt, sizeof dt) == 0 && std::memcmp(save.pose, pose, sizeof pose) == 0
+            && std::memcmp(from, pose, sizeof pose) == 0 && std::memcmp(save.velocity, velocity, sizeof velocity) == 0
+            && std::memcmp(interpolated, velocity, sizeof velocity) == 0) {
+            continue;
+        }
+        rb->saveKinematicState(dt);
+        save.still = std::memcmp(from, pose, sizeof pose) == 0;
+        save.dt = dt;
+        std::memcpy(save.pose, pose, sizeof pose);
+        flatten(rb->getLinearVelocity(), rb->getAngularVelocity(), save.velocity);
+    }
 }
 
 bool PhysicsWorld::pairLess(const Pair& x, const Pair& y)
@@ -390,6 +481,8 @@ int PhysicsWorld::maskOf(const Body& body)
 
 void PhysicsWorld::addToWorld(Body& body)
 {
+    kinematicKnown_ = false;
+    ++inWorld_;
     if (body.kind != Kind::Character) {
         world_->addRigidBody(static_cast<btRigidBody*>(body.object.get()), groupOf(body), maskOf(body));
     } else {
@@ -402,6 +495,8 @@ void PhysicsWorld::removeFromWorld(Body& body)
     if (!body.enabled) {
         return;
     }
+    kinematicKnown_ = false;
+    --inWorld_;
     if (body.kind != Kind::Character) {
         world_->removeRigidBody(static_cast<btRigidBody*>(body.object.get()));
     } else {

@@ -25,6 +25,7 @@ class btTriangleMesh;
 
 namespace eng {
 
+class BulletWorld;
 class CharacterMover;
 
 // Static: never moves by itself, no rigid body. Dynamic: moved by forces and contacts (mass > 0).
@@ -183,6 +184,7 @@ public:
     int layerOf(const btCollisionObject* object) const;
 
 private:
+    friend class BulletWorld;
     friend class CharacterMover;
 
     enum class Kind : uint8_t { Static, Dynamic, Kinematic, Character };
@@ -244,6 +246,10 @@ private:
     float reachOf(const Vec3& origin, float maxDistance) const;
     bool queryAccepts(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers) const;
 
+    // Bullet's save of the kinematic bodies' motion before a step, leaving alone a body whose save
+    // would write what it holds: it stood still over the last save and since.
+    void saveKinematicStates(float dt);
+
     // Capsule collision object of a character: a kinematic member of the characters group.
     BodyId createCharacterBody(float radius, float height, const Vec3& center, int layer, uint64_t userValue);
     void destroyBody(BodyId id);
@@ -258,6 +264,18 @@ private:
     bool allowSleep_ = true;
     uint64_t steps_ = 0;
     uint64_t runningStep_ = 0;
+    // A kinematic body in the world and what its last save read and wrote.
+    struct KinematicSave {
+        uint32_t index = 0;  // in bodies_
+        bool still = false;  // that save found the body where the save before left it
+        float dt = 0.0f;
+        float pose[12] = {};  // the world transform then: basis rows and origin
+        float velocity[6] = {};  // the linear and angular velocity it wrote
+    };
+
+    std::vector<KinematicSave> kinematic_;  // in slot order, while kinematicKnown_
+    bool kinematicKnown_ = false;
+    int inWorld_ = 0;  // bodies added to the Bullet world
     std::vector<Body> bodies_;
     std::vector<uint32_t> freeSlots_;
     size_t liveCount_ = 0;

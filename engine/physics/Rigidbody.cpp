@@ -108,6 +108,9 @@ void Rigidbody::addRelativeForce(const Vec3& force, ForceMode mode)
 
 void Rigidbody::setKinematic(bool kinematic)
 {
+    if (kinematic == kinematic_) {
+        return;
+    }
     kinematic_ = kinematic;
     if (Collider* c = carrier_.get(); c && c->physics_) {
         c->refresh();
