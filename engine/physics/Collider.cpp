@@ -404,30 +404,14 @@ void Collider::recordPose(const Object& placed, const Vec3& position, const Quat
 {
     lastPosition_ = position;
     lastRotation_ = rotation;
-    lastFields_.clear();
+    lastPlaced_ = nullptr;
     // A NaN never equals the last pose, so such a pose is compared afresh every step.
     if (glm::any(glm::isnan(position)) || glm::any(glm::isnan(glm::vec4(rotation.x, rotation.y, rotation.z, rotation.w)))) {
         return;
     }
     lastFieldsVersion_ = Object::structureVersion();
-    for (const Object* o = &placed; o; o = o->parent()) {
-        lastFields_.push_back({o, o->fieldsVersion()});
-    }
-}
-
-bool Collider::sameFields(const Object& placed) const
-{
-    // Objects made or deleted since may reuse the recorded addresses.
-    if (lastFieldsVersion_ != Object::structureVersion()) {
-        return false;
-    }
-    size_t i = 0;
-    for (const Object* o = &placed; o; o = o->parent(), ++i) {
-        if (i == lastFields_.size() || lastFields_[i].object != o || lastFields_[i].version != o->fieldsVersion()) {
-            return false;
-        }
-    }
-    return i == lastFields_.size();
+    lastPlaced_ = &placed;
+    lastWorldVersion_ = placed.worldVersion();
 }
 
 void Collider::push()

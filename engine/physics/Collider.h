@@ -117,10 +117,14 @@ private:
     void recordMembers(const Rigidbody& rb, MotionType motion);
     bool sameMembers(const Rigidbody& rb, MotionType motion, bool topHeld) const;
 
-    // Records the last pose given to the body, and the field versions of `placed` and its parents
-    // it came from; sameFields tells whether none of those fields was written since.
+    // Records the last pose given to the body, and the world version of `placed` it came from;
+    // sameFields tells whether no field of `placed` or its parents was written since.
     void recordPose(const Object& placed, const Vec3& position, const Quat& rotation);
-    bool sameFields(const Object& placed) const;
+    bool sameFields(const Object& placed) const
+    {
+        return lastPlaced_ == &placed && lastFieldsVersion_ == Object::structureVersion()
+            && placed.worldVersion() == lastWorldVersion_;
+    }
 
     // An object and its fieldsVersion at the time.
     struct Placement {
@@ -154,7 +158,8 @@ private:
     Object* placed_ = nullptr;  // the rigid body's object while carrying its body
     Vec3 lastPosition_{0.0f};
     Quat lastRotation_ = identityQuat();
-    std::vector<Placement> lastFields_;  // empty: unknown
+    const Object* lastPlaced_ = nullptr;  // nullptr: unknown
+    uint32_t lastWorldVersion_ = 0;
     bool poseHeld_ = false;  // the step's refresh found those fields unwritten: push has nothing to do
     uint64_t lastFieldsVersion_ = 0;  // Object::structureVersion() when they were recorded
     MembersSeen membersSeen_;

@@ -130,6 +130,7 @@ void Object::setParent(Object* parent, bool keepWorldPose)
 void Object::voidWorld()
 {
     world_ = kWorldStale;
+    ++worldVersion_;
     for (Object* c : children_) {
         if (!(c->world_ & kWorldStale)) {
             c->voidWorld();

@@ -90,6 +90,16 @@ public:
     }
     // Changes whenever the local position, rotation or scale may have changed.
     uint32_t fieldsVersion() const { return fieldsVersion_; }
+    // Changes whenever the kept world values are voided: a local field of the object or of an
+    // ancestor written, or a move in a tree. Reading it makes the object current, so that the next
+    // such change counts: while it reads the same, the world pose and scale are the same.
+    uint32_t worldVersion() const
+    {
+        if (world_ & kWorldStale) {
+            freshen();
+        }
+        return worldVersion_;
+    }
 
     // World values are kept until a local field of the object or of an ancestor changes, or the
     // object moves in a tree.
@@ -193,6 +203,7 @@ private:
     mutable uint8_t world_ = kWorldStale;
     int layer_ = 0;
     uint32_t fieldsVersion_ = 0;
+    uint32_t worldVersion_ = 0;
     Scene* scene_;
     Quat localRotation_ = identityQuat();
     Object* parent_ = nullptr;
