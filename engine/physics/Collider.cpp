@@ -393,11 +393,12 @@ void Collider::refresh()
     poseHeld_ = held;
 }
 
-bool Collider::staticSettled() const
+void Collider::noteSettled()
 {
-    return role_ == Role::Static && built_.role == Role::Static && built_.motion == MotionType::Static && body_
-        && ownerVersion_ == Object::structureVersion() && isTrigger == built_.trigger && center == built_.center
-        && object().layer() == built_.layer && sameFields(object()) && geometryKey() == built_.geometry;
+    const uint64_t version = Object::structureVersion();
+    const bool settled = role_ == Role::Static && built_.role == Role::Static && built_.motion == MotionType::Static
+        && body_ && ownerVersion_ == version && lastPlaced_ == &object() && lastFieldsVersion_ == version;
+    settledVersion_ = settled ? version : 0;
 }
 
 void Collider::recordPose(const Object& placed, const Vec3& position, const Quat& rotation)

@@ -98,9 +98,17 @@ private:
     friend class Physics;
     friend class Rigidbody;
 
-    // A static body whose fields and object chain are as the last refresh left them: refresh
-    // and push have nothing to do.
-    bool staticSettled() const;
+    // A static body whose fields and object chain are as the last refresh and push left them:
+    // refresh and push have nothing to do.
+    bool staticSettled() const
+    {
+        return settledVersion_ == Object::structureVersion() && isTrigger == built_.trigger && center == built_.center
+            && object().worldVersion() == lastWorldVersion_ && object().layer() == built_.layer
+            && geometryKey() == built_.geometry;
+    }
+    // Records whether the body is static as built, with the role the trees give and the pose of
+    // its object, for staticSettled.
+    void noteSettled();
 
     // What this collider's body is under `rb`, its attached rigid body (nullptr for none).
     Role wantedRole(const Rigidbody* rb) const;
@@ -162,6 +170,7 @@ private:
     uint32_t lastWorldVersion_ = 0;
     bool poseHeld_ = false;  // the step's refresh found those fields unwritten: push has nothing to do
     uint64_t lastFieldsVersion_ = 0;  // Object::structureVersion() when they were recorded
+    uint64_t settledVersion_ = 0;  // Object::structureVersion() when noted settled; 0 for not
     MembersSeen membersSeen_;
 };
 

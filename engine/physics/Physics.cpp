@@ -198,6 +198,7 @@ void Physics::physicsStep(Engine&, float dt)
         if (!c->staticSettled()) {
             c->refresh();
             c->push();
+            c->noteSettled();
         }
         if (c->built_.role == Collider::Role::Follower) {
             followers_.push_back(c);
