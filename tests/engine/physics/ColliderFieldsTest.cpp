@@ -86,6 +86,26 @@ TEST_F(ColliderFields, ACollidersWrittenFieldTakesEffectAtTheNextStepEitherWay)
             [](Tree& t, bool c) { t.grandparent->setLocalScale(Vec3(1, c ? 2.0f : 1.0f, 1)); }, 0, 0, 1.0f, 2.0f},
         {"parent moved", addBox, [](Tree& t, bool c) { t.parent->setLocalPosition(Vec3(0, c ? 4.0f : 0.0f, 0)); }, 0,
             0, 1.0f, 5.0f},
+        {"grandparent moved", addBox,
+            [](Tree& t, bool c) { t.grandparent->setLocalPosition(Vec3(0, c ? 3.0f : 0.0f, 0)); }, 0, 0, 1.0f, 4.0f},
+        {"grandparent and then parent moved while the chain was unread", addBox,
+            [](Tree& t, bool c) {
+                t.grandparent->setLocalPosition(Vec3(0, c ? 2.0f : 0.0f, 0));
+                t.parent->setLocalPosition(Vec3(0, c ? 2.0f : 0.0f, 0));
+            },
+            0, 0, 1.0f, 5.0f},
+        {"reparented off a raised parent",
+            [&](Tree& t) {
+                addBox(t);
+                t.parent->setLocalPosition(Vec3(0, 4, 0));
+            },
+            [](Tree& t, bool c) { t.own->setParent(c ? t.grandparent : t.parent, false); }, 0, 0, 5.0f, 1.0f},
+        {"moved at the root",
+            [&](Tree& t) {
+                t.own->setParent(nullptr, false);
+                addBox(t);
+            },
+            [](Tree& t, bool c) { t.own->setLocalPosition(Vec3(0, c ? 2.0f : 0.0f, 0)); }, 0, 0, 1.0f, 3.0f},
         {"own scale written with the same bits", addBox,
             [](Tree& t, bool) { t.own->setLocalScale(t.own->localScale()); }, 0, 0, 1.0f, 1.0f},
     };

@@ -249,3 +249,43 @@ TEST(HandleTable, LiveHandlesReachTheirTargetAndNoOthers)
 }
 
 } // namespace
+
+TEST_F(WorldTransforms, WorldVersionChangesWithEveryWriteAboveOnceRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WorldTransforms&)> write;
+        bool changes;
+    };
+    // In order: the trees change from case to case.
+    const Case cases[] = {
+        {"sibling tree moved", [](WorldTransforms& t) { t.other.setLocalPosition({5, 5, 5}); }, false},
+        {"grandparent's position written with the same bits",
+            [](WorldTransforms& t) { t.grand.setPosition(t.grand.position()); }, false},
+        {"grandparent moved", [](WorldTransforms& t) { t.grand.setLocalPosition({0, 9, 0}); }, true},
+        {"parent scaled", [](WorldTransforms& t) { t.parent.setLocalScale({2, 2, 2}); }, true},
+        {"own turned", [](WorldTransforms& t) { t.leaf.setLocalEulerAngles({0, 5, 0}); }, true},
+        {"grandparent and then parent moved while unread",
+            [](WorldTransforms& t) {
+                t.grand.setLocalPosition({0, 9, 0});
+                t.parent.setLocalPosition({0, 3, 0});
+            },
+            true},
+        {"parent reparented", [](WorldTransforms& t) { t.parent.setParent(&t.other, true); }, true},
+        {"own reparented", [](WorldTransforms& t) { t.leaf.setParent(&t.other, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from a freshly read chain; the first read makes the object current.
+        const uint32_t before = leaf.worldVersion();
+        EXPECT_EQ(leaf.worldVersion(), before);
+        c.write(*this);
+        EXPECT_EQ(leaf.worldVersion() != before, c.changes);
+        EXPECT_TRUE(matchesChain(leaf));
+    }
+    // A lone root's world values are its local ones, never kept: reading the version still makes it count.
+    Object& lone = engine->createObject("Lone");
+    const uint32_t before = lone.worldVersion();
+    lone.setLocalPosition({1, 2, 3});
+    EXPECT_NE(lone.worldVersion(), before);
+}
