@@ -189,7 +189,8 @@ struct Walk : btBroadphaseRayCallback {
         }
         const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
         btScalar enter = 0;
-        const btScalar reach = tieWith ? std::nextafter(m_lambda_max, btScalar(BT_LARGE_FLOAT)) : m_lambda_max;
+        // Bounds entered right at a tied hit still count; the test of the shape then decides.
+        const btScalar reach = tieWith ? m_lambda_max + length * btScalar(1e-5) : m_lambda_max;
         if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, reach)) {
             return;
         }
