@@ -189,7 +189,9 @@ struct Walk : btBroadphaseRayCallback {
         }
         const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
         btScalar enter = 0;
-        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max)) {
+        // Bounds entered right at a tied hit still count; the test of the shape then decides.
+        const btScalar reach = tieWith ? m_lambda_max + length * btScalar(1e-5) : m_lambda_max;
+        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, reach)) {
             return;
         }
         cast(object, *object->getCollisionShape(), object->getWorldTransform(), -1);
@@ -214,7 +216,7 @@ struct Walk : btBroadphaseRayCallback {
         const btTransform inverse = pose.inverse();
         const btVector3 o = inverse * from;
         Hit hit{};
-        if (!primitiveHit(shape, Segment{o, inverse * to - o}, hit) || !(hit.t < result.m_closestHitFraction)) {
+        if (!primitiveHit(shape, Segment{o, inverse * to - o}, hit) || !closer(hit.t)) {
             return;
         }
         btCollisionWorld::LocalShapeInfo info{-1, child};
@@ -223,13 +225,36 @@ struct Walk : btBroadphaseRayCallback {
         result.addSingleResult(local, true);
     }
 
+    // Whether a hit at t beats the closest so far; a tie beats tieWith's hit.
+    bool closer(btScalar t) const
+    {
+        return t < result.m_closestHitFraction
+            || (tieWith && t == result.m_closestHitFraction && result.m_collisionObject == tieWith);
+    }
+
     btVector3 from;
     btVector3 to;
     btVector3 lo;  // the segment's bounds
     btVector3 hi;
     btScalar length = 0;
+    const btCollisionObject* tieWith = nullptr;  // a hit the objects tested now win ties against
     btCollisionWorld::RayResultCallback& result;
 };
+
+// Whether the ray test of the shape is exact, with no part of it through Bullet's own test.
+bool exactShape(const btCollisionShape& shape)
+{
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        return isPrimitive(shape);
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (!exactShape(*compound.getChildShape(i))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -275,17 +300,37 @@ void gatherRayCandidates(btCollisionWorld& world, const btVector3& lo, const btV
 }
 
 void exactRayTest(const std::vector<btCollisionObject*>& candidates, const btVector3& from, const btVector3& to,
-    btCollisionWorld::RayResultCallback& result)
+    btCollisionWorld::RayResultCallback& result, const btCollisionObject* first)
 {
     if (!((to - from).length2() > btScalar(0))) {
         return;
     }
     Walk walk(from, to, result);
-    for (btCollisionObject* object : candidates) {
-        if (result.m_closestHitFraction == btScalar(0)) {
+    // The likely closest object goes first, so that the others' bounds mostly fall beyond its hit.
+    size_t lead = static_cast<size_t>(std::find(candidates.begin(), candidates.end(), first) - candidates.begin());
+    for (size_t i = 0; i < lead && lead < candidates.size(); ++i) {
+        if (!exactShape(*candidates[i]->getCollisionShape())) {
+            lead = candidates.size();
+        }
+    }
+    const btCollisionObject* leader = nullptr;
+    if (lead < candidates.size()) {
+        const btScalar before = result.m_closestHitFraction;
+        walk.visit(candidates[lead], *candidates[lead]->getBroadphaseHandle());
+        if (result.m_closestHitFraction < before) {
+            leader = candidates[lead];
+        }
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (i == lead) {
+            continue;
+        }
+        // Those before the leader in order win a tie with it, as they would have tested first.
+        walk.tieWith = i < lead ? leader : nullptr;
+        if (result.m_closestHitFraction == btScalar(0) && !walk.tieWith) {
             return;
         }
-        walk.visit(object, *object->getBroadphaseHandle());
+        walk.visit(candidates[i], *candidates[i]->getBroadphaseHandle());
     }
 }
 

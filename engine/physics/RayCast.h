@@ -17,9 +17,11 @@ void exactRayTest(btCollisionWorld& world, const btVector3& from, const btVector
 void gatherRayCandidates(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
     const btCollisionWorld::RayResultCallback& filter, std::vector<btCollisionObject*>& candidates);
 
-// exactRayTest over gathered candidates only, in their order; the ray must lie within the bounds
-// they were gathered over, and the callback's filter is not asked again.
+// exactRayTest over gathered candidates only, with the result of testing them in their order; the
+// ray must lie within the bounds they were gathered over, and the callback's filter is not asked
+// again. first, when among them, is tested before the others: the likely closest hit, which spares
+// the tests of the objects beyond it. The callback must keep the closest hit (ClosestRayResultCallback).
 void exactRayTest(const std::vector<btCollisionObject*>& candidates, const btVector3& from, const btVector3& to,
-    btCollisionWorld::RayResultCallback& result);
+    btCollisionWorld::RayResultCallback& result, const btCollisionObject* first = nullptr);
 
 } // namespace eng

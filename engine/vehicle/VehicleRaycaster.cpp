@@ -110,13 +110,14 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
     const uint64_t step = world_.runningStep();
     if (step != 0) {
         cover(step, from, to);
-        exactRayTest(candidates_, from, to, ray);
+        exactRayTest(candidates_, from, to, ray, ground_);
     } else {
         exactRayTest(world_.bullet(), from, to, ray);
     }
     if (!ray.hasHit()) {
         return nullptr;
     }
+    ground_ = ray.m_collisionObject;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     btVector3 normal = ray.m_hitNormalWorld.normalized();
     if (normal.dot(to - from) > 0.0f) {

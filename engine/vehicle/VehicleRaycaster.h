@@ -36,6 +36,7 @@ private:
     btVector3 spanLo_;     // the step's rays' joint bounds, from firstFrom_
     btVector3 spanHi_;
     std::vector<btCollisionObject*> candidates_;
+    const btCollisionObject* ground_ = nullptr;  // what the last ray hit, tested first by the next
 };
 
 } // namespace eng

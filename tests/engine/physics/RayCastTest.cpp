@@ -288,6 +288,68 @@ TEST(ExactRayTest, AgreesWithBulletOnRandomRays)
     EXPECT_GT(hits, 300);
 }
 
+// Any object tested first, or none, leaves the hit of the candidates tested in their order.
+TEST(ExactRayTest, TheObjectTestedFirstChangesNoHit)
+{
+    const btQuaternion tilt(btVector3(1, 0, 1).normalized(), 0.2f);
+    RayWorld w;
+    // Ground and roads on it, two of them overlapping with the same top, a compound of two such
+    // pieces, a ramp, round shapes and a mesh: ties and near ties between objects.
+    w.add(std::make_unique<btBoxShape>(btVector3(8, 1, 8)), pose({0, -1, 0}));
+    w.add(std::make_unique<btBoxShape>(btVector3(2, 0.1f, 6)), pose({-2, 0.1f, 0}));
+    w.add(std::make_unique<btBoxShape>(btVector3(2, 0.1f, 6)), pose({-1, 0.1f, 0}));
+    auto piece = std::make_unique<btBoxShape>(btVector3(1, 0.1f, 2));
+    auto pieces = std::make_unique<btCompoundShape>();
+    pieces->addChildShape(pose({0, 0, 0}), piece.get());
+    pieces->addChildShape(pose({0.5f, 0, 1}), piece.get());
+    w.adopt(std::move(piece));
+    w.add(std::move(pieces), pose({2, 0.1f, -3}));
+    w.add(std::make_unique<btBoxShape>(btVector3(1.5f, 0.2f, 2)), pose({3, 0.3f, 3}, tilt));
+    w.add(std::make_unique<btSphereShape>(0.8f), pose({-5, 0, 5}));
+    w.add(std::make_unique<btCapsuleShape>(0.4f, 2.0f), pose({5, 0.2f, -5}, tilt));
+    auto mesh = std::make_unique<btTriangleMesh>();
+    mesh->addTriangle(btVector3(-1, 0, -1), btVector3(1, 0, -1), btVector3(1, 0, 1));
+    mesh->addTriangle(btVector3(-1, 0, -1), btVector3(1, 0, 1), btVector3(-1, 0, 1));
+    w.add(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true), pose({-5, 0.2f, -5}));
+    const btCollisionObject* elsewhere = w.add(std::make_unique<btSphereShape>(1.0f), pose({50, 0, 50}));
+
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int hits = 0;
+    for (int r = 0; r < 600; ++r) {
+        // Straight down rays on a grid through the seams, then slanted random ones.
+        const btVector3 from = r < 300
+            ? btVector3(-7.0f + 0.5f * static_cast<float>(r % 30), 2.0f, -7.0f + static_cast<float>(r / 30) * 0.7f)
+            : btVector3(unit(rng) * 7.0f, 1.0f + std::abs(unit(rng)), unit(rng) * 7.0f);
+        const btVector3 to = r < 300 ? from - btVector3(0, 3, 0) : from + btVector3(unit(rng), -3.0f, unit(rng));
+        btVector3 lo = from;
+        btVector3 hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        btCollisionWorld::ClosestRayResultCallback filter(from, to);
+        std::vector<btCollisionObject*> candidates;
+        gatherRayCandidates(w.world(), lo, hi, filter, candidates);
+        btCollisionWorld::ClosestRayResultCallback inOrder(from, to);
+        exactRayTest(candidates, from, to, inOrder);
+        hits += inOrder.hasHit() ? 1 : 0;
+        std::vector<const btCollisionObject*> firsts(candidates.begin(), candidates.end());
+        firsts.push_back(nullptr);
+        firsts.push_back(elsewhere);
+        for (const btCollisionObject* first : firsts) {
+            SCOPED_TRACE(testing::Message() << "ray " << r << " first " << first);
+            btCollisionWorld::ClosestRayResultCallback ray(from, to);
+            exactRayTest(candidates, from, to, ray, first);
+            ASSERT_EQ(ray.m_collisionObject, inOrder.m_collisionObject);
+            EXPECT_EQ(ray.m_closestHitFraction, inOrder.m_closestHitFraction);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(ray.m_hitNormalWorld[axis], inOrder.m_hitNormalWorld[axis]);
+                EXPECT_EQ(ray.m_hitPointWorld[axis], inOrder.m_hitPointWorld[axis]);
+            }
+        }
+    }
+    EXPECT_GT(hits, 500);
+}
+
 TEST(ExactRayTest, WorldRaySkipsTheBodiesItIsAskedTo)
 {
     PhysicsWorld world;
