@@ -109,6 +109,36 @@ public:
     }
 
 protected:
+    // Bullet's update of the awake objects' bounds. An object whose box is the one its proxy holds
+    // gets only what Bullet's setAabb then does: the count, and the move to the head of this
+    // stage's list (the order in which proxies later settle into the fixed tree).
+    void updateAabbs() override
+    {
+        auto* broadphase = static_cast<btDbvtBroadphase*>(getBroadphase());
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) {
+                continue;
+            }
+            auto* proxy = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
+            if (object->isStaticOrKinematicObject() && proxy->stage != btDbvtBroadphase::STAGECOUNT) {
+                btVector3 min;
+                btVector3 max;
+                object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+                min -= threshold;
+                max += threshold;
+                if (min == proxy->m_aabbMin && max == proxy->m_aabbMax
+                    && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max))) {
+                    ++broadphase->m_updates_call;
+                    restage(*broadphase, proxy);
+                    continue;
+                }
+            }
+            updateSingleAabb(object);
+        }
+    }
+
     void saveKinematicState(btScalar timeStep) override
     {
         // Objects added to the Bullet world directly are saved by Bullet itself.
@@ -120,6 +150,27 @@ protected:
     }
 
 private:
+    static void restage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy)
+    {
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy->stage];
+        if (proxy->links[0]) {
+            proxy->links[0]->links[1] = proxy->links[1];
+        } else {
+            from = proxy->links[1];
+        }
+        if (proxy->links[1]) {
+            proxy->links[1]->links[0] = proxy->links[0];
+        }
+        btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = to;
+        if (to) {
+            to->links[0] = proxy;
+        }
+        to = proxy;
+        proxy->stage = broadphase.m_stageCurrent;
+    }
+
     PhysicsWorld& owner_;
 };
 
