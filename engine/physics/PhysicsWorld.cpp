@@ -128,7 +128,8 @@ protected:
                 object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
                 min -= threshold;
                 max += threshold;
-                if (min == proxy->m_aabbMin && max == proxy->m_aabbMax
+                if (std::memcmp(&min, &proxy->m_aabbMin, sizeof min) == 0
+                    && std::memcmp(&max, &proxy->m_aabbMax, sizeof max) == 0
                     && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max))) {
                     ++broadphase->m_updates_call;
                     restage(*broadphase, proxy);
