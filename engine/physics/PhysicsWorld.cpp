@@ -177,27 +177,19 @@ private:
 
 namespace {
 
-void flatten(const btTransform& t, float out[12])
+// Whether Bullet's value holds these bits, padding included.
+template <typename T, size_t N>
+bool sameBits(const float (&kept)[N], const T& value)
 {
-    for (int row = 0; row < 3; ++row) {
-        const btVector3& r = t.getBasis()[row];
-        out[row * 3] = r.x();
-        out[row * 3 + 1] = r.y();
-        out[row * 3 + 2] = r.z();
-    }
-    out[9] = t.getOrigin().x();
-    out[10] = t.getOrigin().y();
-    out[11] = t.getOrigin().z();
+    static_assert(sizeof kept == sizeof value);
+    return std::memcmp(kept, &value, sizeof value) == 0;
 }
 
-void flatten(const btVector3& linear, const btVector3& angular, float out[6])
+template <typename T, size_t N>
+void keep(float (&kept)[N], const T& value)
 {
-    out[0] = linear.x();
-    out[1] = linear.y();
-    out[2] = linear.z();
-    out[3] = angular.x();
-    out[4] = angular.y();
-    out[5] = angular.z();
+    static_assert(sizeof kept == sizeof value);
+    std::memcpy(kept, &value, sizeof value);
 }
 
 } // namespace
@@ -313,25 +305,22 @@ void PhysicsWorld::saveKinematicStates(float dt)
         if (rb->getActivationState() == ISLAND_SLEEPING || !rb->isKinematicObject()) {
             continue;
         }
-        float pose[12];
-        float from[12];
-        float velocity[6];
-        float interpolated[6];
-        flatten(rb->getWorldTransform(), pose);
-        flatten(rb->getInterpolationWorldTransform(), from);
-        flatten(rb->getLinearVelocity(), rb->getAngularVelocity(), velocity);
-        flatten(rb->getInterpolationLinearVelocity(), rb->getInterpolationAngularVelocity(), interpolated);
+        const btTransform& pose = rb->getWorldTransform();
+        const btTransform& from = rb->getInterpolationWorldTransform();
         // The same transforms and step give the same velocities: a still body's save writes what it holds.
-        if (save.still && std::memcmp(&save.dt, &dt, sizeof dt) == 0 && std::memcmp(save.pose, pose, sizeof pose) == 0
-            && std::memcmp(from, pose, sizeof pose) == 0 && std::memcmp(save.velocity, velocity, sizeof velocity) == 0
-            && std::memcmp(interpolated, velocity, sizeof velocity) == 0) {
+        if (save.still && std::memcmp(&save.dt, &dt, sizeof dt) == 0 && sameBits(save.pose, pose)
+            && std::memcmp(&from, &pose, sizeof pose) == 0 && sameBits(save.linear, rb->getLinearVelocity())
+            && sameBits(save.angular, rb->getAngularVelocity())
+            && sameBits(save.linear, rb->getInterpolationLinearVelocity())
+            && sameBits(save.angular, rb->getInterpolationAngularVelocity())) {
             continue;
         }
+        save.still = std::memcmp(&from, &pose, sizeof pose) == 0;
+        keep(save.pose, pose);
         rb->saveKinematicState(dt);
-        save.still = std::memcmp(from, pose, sizeof pose) == 0;
         save.dt = dt;
-        std::memcpy(save.pose, pose, sizeof pose);
-        flatten(rb->getLinearVelocity(), rb->getAngularVelocity(), save.velocity);
+        keep(save.linear, rb->getLinearVelocity());
+        keep(save.angular, rb->getAngularVelocity());
     }
 }
 
