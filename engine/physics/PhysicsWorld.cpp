@@ -99,10 +99,11 @@ btTransform objectTransform(const Vec3& position, const Quat& rotation, const Ve
 
 } // namespace
 
-// Bullet's dynamics world with the kinematic bodies' save before each step left to PhysicsWorld.
+// Bullet's dynamics world over a btDbvtBroadphase, with the kinematic bodies' save before each
+// step left to PhysicsWorld and the bounds update sparing unchanged boxes.
 class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
-    BulletWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+    BulletWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
         btConstraintSolver* solver, btCollisionConfiguration* config)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner)
     {
@@ -249,7 +250,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     , broadphase_(std::make_unique<btDbvtBroadphase>())
     , familyFilter_(std::make_unique<FamilyFilter>())
     , solver_(std::make_unique<btSequentialImpulseConstraintSolver>())
-    , world_(std::make_unique<BulletWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get()))
+    , world_(std::make_unique<BulletWorld>(*this, dispatcher_.get(), static_cast<btDbvtBroadphase*>(broadphase_.get()),
+          solver_.get(), config_.get()))
     , allowSleep_(settings.allowSleep)
 {
     world_->setGravity(toBt(settings.gravity));
