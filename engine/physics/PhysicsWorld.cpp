@@ -99,16 +99,48 @@ btTransform objectTransform(const Vec3& position, const Quat& rotation, const Ve
 
 } // namespace
 
-// Bullet's dynamics world with the kinematic bodies' save before each step left to PhysicsWorld.
+// Bullet's dynamics world over a btDbvtBroadphase, with the kinematic bodies' save before each
+// step left to PhysicsWorld and the bounds update sparing unchanged boxes.
 class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
-    BulletWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+    BulletWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
         btConstraintSolver* solver, btCollisionConfiguration* config)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner)
     {
     }
 
 protected:
+    // Bullet's update of the awake objects' bounds. An object whose box is the one its proxy holds
+    // gets only what Bullet's setAabb then does: the count, and the move to the head of this
+    // stage's list (the order in which proxies later settle into the fixed tree).
+    void updateAabbs() override
+    {
+        auto* broadphase = static_cast<btDbvtBroadphase*>(getBroadphase());
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) {
+                continue;
+            }
+            auto* proxy = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
+            if (object->isStaticOrKinematicObject() && proxy->stage != btDbvtBroadphase::STAGECOUNT) {
+                btVector3 min;
+                btVector3 max;
+                object->getCollisionShape()->getAabb(object->getWorldTransform(), min, max);
+                min -= threshold;
+                max += threshold;
+                if (std::memcmp(&min, &proxy->m_aabbMin, sizeof min) == 0
+                    && std::memcmp(&max, &proxy->m_aabbMax, sizeof max) == 0
+                    && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max))) {
+                    ++broadphase->m_updates_call;
+                    restage(*broadphase, proxy);
+                    continue;
+                }
+            }
+            updateSingleAabb(object);
+        }
+    }
+
     void saveKinematicState(btScalar timeStep) override
     {
         // Objects added to the Bullet world directly are saved by Bullet itself.
@@ -120,32 +152,45 @@ protected:
     }
 
 private:
+    static void restage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy)
+    {
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy->stage];
+        if (proxy->links[0]) {
+            proxy->links[0]->links[1] = proxy->links[1];
+        } else {
+            from = proxy->links[1];
+        }
+        if (proxy->links[1]) {
+            proxy->links[1]->links[0] = proxy->links[0];
+        }
+        btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = to;
+        if (to) {
+            to->links[0] = proxy;
+        }
+        to = proxy;
+        proxy->stage = broadphase.m_stageCurrent;
+    }
+
     PhysicsWorld& owner_;
 };
 
 namespace {
 
-void flatten(const btTransform& t, float out[12])
+// Whether Bullet's value holds these bits, padding included.
+template <typename T, size_t N>
+bool sameBits(const float (&kept)[N], const T& value)
 {
-    for (int row = 0; row < 3; ++row) {
-        const btVector3& r = t.getBasis()[row];
-        out[row * 3] = r.x();
-        out[row * 3 + 1] = r.y();
-        out[row * 3 + 2] = r.z();
-    }
-    out[9] = t.getOrigin().x();
-    out[10] = t.getOrigin().y();
-    out[11] = t.getOrigin().z();
+    static_assert(sizeof kept == sizeof value);
+    return std::memcmp(kept, &value, sizeof value) == 0;
 }
 
-void flatten(const btVector3& linear, const btVector3& angular, float out[6])
+template <typename T, size_t N>
+void keep(float (&kept)[N], const T& value)
 {
-    out[0] = linear.x();
-    out[1] = linear.y();
-    out[2] = linear.z();
-    out[3] = angular.x();
-    out[4] = angular.y();
-    out[5] = angular.z();
+    static_assert(sizeof kept == sizeof value);
+    std::memcpy(kept, &value, sizeof value);
 }
 
 } // namespace
@@ -205,7 +250,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     , broadphase_(std::make_unique<btDbvtBroadphase>())
     , familyFilter_(std::make_unique<FamilyFilter>())
     , solver_(std::make_unique<btSequentialImpulseConstraintSolver>())
-    , world_(std::make_unique<BulletWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get()))
+    , world_(std::make_unique<BulletWorld>(*this, dispatcher_.get(), static_cast<btDbvtBroadphase*>(broadphase_.get()),
+          solver_.get(), config_.get()))
     , allowSleep_(settings.allowSleep)
 {
     world_->setGravity(toBt(settings.gravity));
@@ -261,25 +307,22 @@ void PhysicsWorld::saveKinematicStates(float dt)
         if (rb->getActivationState() == ISLAND_SLEEPING || !rb->isKinematicObject()) {
             continue;
         }
-        float pose[12];
-        float from[12];
-        float velocity[6];
-        float interpolated[6];
-        flatten(rb->getWorldTransform(), pose);
-        flatten(rb->getInterpolationWorldTransform(), from);
-        flatten(rb->getLinearVelocity(), rb->getAngularVelocity(), velocity);
-        flatten(rb->getInterpolationLinearVelocity(), rb->getInterpolationAngularVelocity(), interpolated);
+        const btTransform& pose = rb->getWorldTransform();
+        const btTransform& from = rb->getInterpolationWorldTransform();
         // The same transforms and step give the same velocities: a still body's save writes what it holds.
-        if (save.still && std::memcmp(&save.dt, &dt, sizeof dt) == 0 && std::memcmp(save.pose, pose, sizeof pose) == 0
-            && std::memcmp(from, pose, sizeof pose) == 0 && std::memcmp(save.velocity, velocity, sizeof velocity) == 0
-            && std::memcmp(interpolated, velocity, sizeof velocity) == 0) {
+        if (save.still && std::memcmp(&save.dt, &dt, sizeof dt) == 0 && sameBits(save.pose, pose)
+            && std::memcmp(&from, &pose, sizeof pose) == 0 && sameBits(save.linear, rb->getLinearVelocity())
+            && sameBits(save.angular, rb->getAngularVelocity())
+            && sameBits(save.linear, rb->getInterpolationLinearVelocity())
+            && sameBits(save.angular, rb->getInterpolationAngularVelocity())) {
             continue;
         }
+        save.still = std::memcmp(&from, &pose, sizeof pose) == 0;
+        keep(save.pose, pose);
         rb->saveKinematicState(dt);
-        save.still = std::memcmp(from, pose, sizeof pose) == 0;
         save.dt = dt;
-        std::memcpy(save.pose, pose, sizeof pose);
-        flatten(rb->getLinearVelocity(), rb->getAngularVelocity(), save.velocity);
+        keep(save.linear, rb->getLinearVelocity());
+        keep(save.angular, rb->getAngularVelocity());
     }
 }
 

@@ -269,8 +269,9 @@ private:
         uint32_t index = 0;  // in bodies_
         bool still = false;  // that save found the body where the save before left it
         float dt = 0.0f;
-        float pose[12] = {};  // the world transform then: basis rows and origin
-        float velocity[6] = {};  // the linear and angular velocity it wrote
+        float pose[16] = {};  // the world transform then, as Bullet holds it
+        float linear[4] = {};  // the velocities it wrote, as Bullet holds them
+        float angular[4] = {};
     };
 
     std::vector<KinematicSave> kinematic_;  // in slot order, while kinematicKnown_
