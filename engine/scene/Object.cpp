@@ -11,6 +11,37 @@
 
 namespace eng {
 
+namespace {
+
+// The last turn any object was asked for and its quaternion: spinners ask the same every frame.
+struct LastTurn {
+    Vec3 degrees{0.0f};
+    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+};
+thread_local LastTurn lastTurn;
+
+bool sameBits(float a, float b)
+{
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// quatFromEuler(degrees), asked again only when the angles' bits differ from the last ones.
+Quat turnFromEuler(const Vec3& degrees)
+{
+    const Vec3& last = lastTurn.degrees;
+    if (!sameBits(degrees.x, last.x) || !sameBits(degrees.y, last.y) || !sameBits(degrees.z, last.z)) {
+        lastTurn.degrees = degrees;
+        lastTurn.turn = quatFromEuler(degrees);
+    }
+    return lastTurn.turn;
+}
+
+} // namespace
+
 Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { structureChanged(); }
 
 Object::~Object()
@@ -235,7 +266,7 @@ Vec3 Object::inverseTransformPoint(const Vec3& p) const
 
 void Object::rotate(const Vec3& eulerDegrees, Space space)
 {
-    const Quat delta = quatFromEuler(eulerDegrees);
+    const Quat delta = turnFromEuler(eulerDegrees);
     if (space == Space::Self) {
         localRotation_ = normalizeRotation(localRotation_ * delta);
         fieldsChanged();
