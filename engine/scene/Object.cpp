@@ -280,9 +280,12 @@ void Object::rotateAround(const Vec3& point, const Vec3& axisDirection, float de
     if (glm::length(axisDirection) < 1e-6f) {
         return;
     }
+    // The pose is read before either write, so that the second does not work it out again.
+    const Vec3 at = position();
+    const Quat facing = rotation();
     const Quat q = glm::angleAxis(degrees * kDegToRad, glm::normalize(axisDirection));
-    setPosition(point + q * (position() - point));
-    setRotation(q * rotation());
+    setPosition(point + q * (at - point));
+    setRotation(q * facing);
 }
 
 void Object::lookAt(const Vec3& target, const Vec3& worldUp) { setRotation(lookRotation(target - position(), worldUp)); }

@@ -466,25 +466,14 @@ void VehicleController::lateUpdate()
         }
         last.structure = Object::structureVersion();
         last.inputs = inputs;
-        last.versions.clear();
-        for (const Object* o = &picture; o; o = o->parent()) {
-            last.versions.push_back(o->fieldsVersion());
-        }
+        last.world = picture.worldVersion();
     }
 }
 
 bool VehicleController::samePlacement(const WheelPlaced& last, const Object& wheel, const WheelInputs& inputs)
 {
-    if (last.structure != Object::structureVersion() || std::memcmp(&last.inputs, &inputs, sizeof inputs) != 0) {
-        return false;
-    }
-    size_t i = 0;
-    for (const Object* o = &wheel; o; o = o->parent(), ++i) {
-        if (i == last.versions.size() || last.versions[i] != o->fieldsVersion()) {
-            return false;
-        }
-    }
-    return i == last.versions.size();
+    return last.structure == Object::structureVersion() && std::memcmp(&last.inputs, &inputs, sizeof inputs) == 0
+        && wheel.worldVersion() == last.world;
 }
 
 } // namespace eng

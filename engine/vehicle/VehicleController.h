@@ -70,8 +70,8 @@ private:
         Quat rotation = identityQuat();   // the picture's rest rotation in that frame
     };
 
-    // What a wheel's last placement was worked out from, and the field versions of the wheel and its
-    // parents after it: the same again would write the same fields.
+    // What a wheel's last placement was worked out from, and the wheel's world version after it
+    // (no field of the wheel or its parents written since): the same again would write the same fields.
     struct WheelInputs {
         Vec3 origin;
         Quat rotation;
@@ -82,7 +82,7 @@ private:
     struct WheelPlaced {
         uint64_t structure = 0;  // Object::structureVersion() then; 0 for none
         WheelInputs inputs{};
-        std::vector<uint32_t> versions;
+        uint32_t world = 0;  // the wheel's Object::worldVersion() after it
         bool steered = false;            // whether `steer` was worked out from inputs.steering
         Quat steer = identityQuat();     // the steering's turn about the car's up
     };
