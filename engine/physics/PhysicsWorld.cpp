@@ -232,13 +232,14 @@ BodySettings defaultBodySettings()
 
 namespace {
 
-// Pools sized for a level's contacts rather than Bullet's thousands: a world starts without
-// clearing megabytes, and contacts beyond the pools are allocated one by one.
+// Pools sized for our scenes' contacts (a level holds at most 5 manifolds and 6 pair algorithms, the
+// peer bench's 60 boxes 60 of each) rather than Bullet's thousands: a world starts without clearing
+// megabytes, and contacts beyond the pools are allocated one by one.
 btDefaultCollisionConstructionInfo poolSizes()
 {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 512;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
     return info;
 }
 
