@@ -288,15 +288,20 @@ Store::OpenResult Store::open(std::string& problem, Rows& rows)
     std::string mode;
     const std::string sizeLimit = "PRAGMA journal_size_limit="
                                   + std::to_string(static_cast<long long>(settings_.checkpointPages) * 2 * 4096);
-    if ((code = query(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK
-        || (code = query(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK
+    // A file with no table yet has nothing to lose: its switch to the log and its table are made
+    // without syncs, and the first checkpoint makes it whole. One torn before that is found damaged.
+    const bool fresh = tables == "0";
+    if ((fresh && (code = query(db_, "PRAGMA synchronous=OFF", nullptr)) != SQLITE_OK)
+        || (code = query(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK
+        || (!fresh && (code = query(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
         || (code = query(db_, "PRAGMA wal_autocheckpoint=0", nullptr)) != SQLITE_OK
         || (code = query(db_, sizeLimit.c_str(), nullptr)) != SQLITE_OK
         || (code = query(db_,
                 "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
                 " WITHOUT ROWID",
                 nullptr))
-            != SQLITE_OK) {
+            != SQLITE_OK
+        || (fresh && (code = query(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)) {
         return fail(code);
     }
     if (mode != "wal") {

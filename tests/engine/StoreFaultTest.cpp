@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -56,6 +57,7 @@ public:
     int failShm = SQLITE_OK;     // the code a new or growing shared-memory index gets
     uintmax_t capacity = 0;      // bytes the files in `folder` may take together; 0: no limit
     fs::path folder;
+    std::atomic<int> syncs{0};   // syncs of any file (a folder's sync goes with its file's)
 
 private:
     struct File {
@@ -113,7 +115,10 @@ private:
             return self(x).disk->failWrites != SQLITE_OK ? self(x).disk->failWrites
                                                           : real(x)->pMethods->xTruncate(real(x), size);
         };
-        disk->methods_.xSync = [](sqlite3_file* x, int how) { return real(x)->pMethods->xSync(real(x), how); };
+        disk->methods_.xSync = [](sqlite3_file* x, int how) {
+            ++self(x).disk->syncs;
+            return real(x)->pMethods->xSync(real(x), how);
+        };
         disk->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* size) {
             return real(x)->pMethods->xFileSize(real(x), size);
         };
@@ -278,6 +283,45 @@ TEST_F(StoreFaultTest, FileThatCannotBeWrittenStaysWhereItIsAndNothingIsLost)
         EXPECT_EQ(reopened.getInt("played more"), 2);
         EXPECT_TRUE(nothingMovedAside());
     }
+}
+
+TEST_F(StoreFaultTest, NewFileIsMadeWithoutSyncsAndAFileWithProgressSwitchesToTheLogAsBefore)
+{
+    {
+        FaultyDisk disk;
+        Store store(dir_, log_);
+        store.setInt("coins", 5);
+        store.commit();
+        EXPECT_EQ(disk.syncs, 0);
+        // The first checkpoint syncs the log and the file.
+        store.checkpoint();
+        EXPECT_GT(disk.syncs, 0);
+    }
+    {
+        Store reopened(dir_, log_);
+        EXPECT_EQ(reopened.getInt("coins"), 5);
+    }
+
+    // A file in the rollback-journal mode that holds progress keeps its syncs while it switches.
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                      "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                      "INSERT INTO kv VALUES('coins', 0, 7)",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        FaultyDisk disk;
+        Store store(dir_, log_);
+        EXPECT_GT(disk.syncs, 0);
+        EXPECT_EQ(store.getInt("coins"), 7);
+    }
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
 }
 
 TEST_F(StoreFaultTest, FolderInThePlaceOfTheFileIsLeftAlone)

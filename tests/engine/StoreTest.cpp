@@ -462,6 +462,78 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideIntactAndTheStoreStartsEmpty)
     }
 }
 
+// A new file as a power cut before its first checkpoint may leave it: made without syncs, so any of
+// its writes may be missing. It is moved aside when damaged, and the store starts empty and saves.
+TEST_F(StoreTest, NewFileTornBeforeItsFirstCheckpointStartsEmpty)
+{
+    const fs::path made = dir_ / "made";
+    const pid_t maker = fork();
+    ASSERT_GE(maker, 0);
+    if (maker == 0) {
+        eng::Log quiet;
+        quiet.setEcho(false);
+        // Left open: the process ends with the values in the log and no checkpoint.
+        auto* store = new Store(made, quiet);
+        store->setInt("SelectedBus", 2);
+        store->commit();
+        _exit(store->hasPending() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(maker, &status, 0), maker);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(made / "progress.db-wal"));
+
+    struct Torn {
+        std::string name;
+        std::function<void(const fs::path& file)> tear;
+        bool damaged;
+        std::string sqliteSays;
+    };
+    const auto wal = [](const fs::path& file) { return withSuffix(file, "-wal"); };
+    const std::vector<Torn> cases = {
+        {"header page never written, log lost",
+            [&](const fs::path& file) {
+                writeFile(file, std::string(fs::file_size(file), '\0'));
+                fs::remove(wal(file));
+            },
+            true, "file is not a database"},
+        {"file cut short, log lost",
+            [&](const fs::path& file) {
+                fs::resize_file(file, 100);
+                fs::remove(wal(file));
+            },
+            true, "database disk image is malformed"},
+        {"log never written", [&](const fs::path& file) { writeFile(wal(file), std::string(fs::file_size(wal(file)), '\0')); },
+            false, ""},
+        {"nothing written", [&](const fs::path& file) { fs::resize_file(file, 0); }, false, ""},
+    };
+    for (const Torn& torn : cases) {
+        SCOPED_TRACE(torn.name);
+        const fs::path dir = dir_ / torn.name;
+        fs::copy(made, dir);
+        fs::remove(dir / "progress.db-shm");
+        torn.tear(dir / "progress.db");
+        log_.clear();
+        {
+            Store store(dir, log_);
+            EXPECT_FALSE(store.inMemoryOnly());
+            EXPECT_FALSE(store.hasKey("SelectedBus"));
+            if (torn.damaged) {
+                ASSERT_EQ(log_.lines().size(), 1u);
+                const std::string& line = log_.lines()[0];
+                EXPECT_NE(line.find("is damaged (" + torn.sqliteSays), std::string::npos) << line;
+                EXPECT_NE(line.find("progress.db.corrupt-1"), std::string::npos) << line;
+                EXPECT_TRUE(fs::exists(dir / "progress.db.corrupt-1"));
+            } else {
+                EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
+            }
+            store.setInt("after", 1);
+        }
+        Store reopened(dir, log_);
+        EXPECT_EQ(reopened.getInt("after"), 1);
+    }
+}
+
 TEST_F(StoreTest, KeepsValuesInMemoryWhenTheFolderCannotBeMade)
 {
     const fs::path blocker = dir_ / "a file";
