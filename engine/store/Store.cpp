@@ -289,7 +289,7 @@ Store::OpenResult Store::open(std::string& problem, Rows& rows)
     const std::string sizeLimit = "PRAGMA journal_size_limit="
                                   + std::to_string(static_cast<long long>(settings_.checkpointPages) * 2 * 4096);
     // A file with no table yet has nothing to lose: its switch to the log and its table are made
-    // without syncs, and the first checkpoint makes it whole. One torn before that is found damaged.
+    // without syncs, and the first checkpoint makes it whole. Torn before that, it opens damaged or empty.
     const bool fresh = tables == "0";
     if ((fresh && (code = query(db_, "PRAGMA synchronous=OFF", nullptr)) != SQLITE_OK)
         || (code = query(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK

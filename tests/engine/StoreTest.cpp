@@ -503,8 +503,9 @@ TEST_F(StoreTest, NewFileTornBeforeItsFirstCheckpointStartsEmpty)
                 fs::remove(wal(file));
             },
             true, "database disk image is malformed"},
-        {"log never written", [&](const fs::path& file) { writeFile(wal(file), std::string(fs::file_size(wal(file)), '\0')); },
-            false, ""},
+        {"log never written",
+            [&](const fs::path& file) { writeFile(wal(file), std::string(fs::file_size(wal(file)), '\0')); }, false,
+            ""},
         {"nothing written", [&](const fs::path& file) { fs::resize_file(file, 0); }, false, ""},
     };
     for (const Torn& torn : cases) {
