@@ -1044,6 +1044,15 @@ int PhysicsWorld::layerOf(const btCollisionObject* object) const
     return body ? body->layer : 0;
 }
 
+PhysicsWorld::ObjectFilter PhysicsWorld::filterOf(const btCollisionObject* object) const
+{
+    const Body* body = bodyOf(object);
+    if (!body) {
+        return {(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0, 0, 0};
+    }
+    return {body->trigger, body->family, body->layer};
+}
+
 float PhysicsWorld::reachOf(const Vec3& origin, float maxDistance) const
 {
     if (std::isfinite(maxDistance)) {

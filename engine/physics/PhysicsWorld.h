@@ -182,6 +182,13 @@ public:
     uint32_t familyOf(const btCollisionObject* object) const;
     bool isTriggerObject(const btCollisionObject* object) const;
     int layerOf(const btCollisionObject* object) const;
+    // The three above at once, for query filters.
+    struct ObjectFilter {
+        bool trigger = false;
+        uint32_t family = 0;
+        int layer = 0;
+    };
+    ObjectFilter filterOf(const btCollisionObject* object) const;
 
 private:
     friend class BulletWorld;
