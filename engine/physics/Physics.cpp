@@ -267,6 +267,13 @@ void Physics::recordStepEnds()
             pose.fromRotation = pose.toRotation;
         }
     }
+    // The bodies mostly come in key order already; with each key once, the sort would keep that order.
+    const bool ordered = std::adjacent_find(stepPoses_.begin(), stepPoses_.end(), [](const StepPose& a, const StepPose& b) {
+        return a.key >= b.key;
+    }) == stepPoses_.end();
+    if (ordered) {
+        return;
+    }
     std::sort(stepPoses_.begin(), stepPoses_.end(), [](const StepPose& a, const StepPose& b) { return a.key < b.key; });
     stepPoses_.erase(std::unique(stepPoses_.begin(), stepPoses_.end(),
                          [](const StepPose& a, const StepPose& b) { return a.key == b.key; }),
