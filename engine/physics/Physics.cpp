@@ -68,6 +68,8 @@ Vec3 velocityOf(const Collider& c)
     return rb ? rb->velocity() : Vec3(0.0f);
 }
 
+constexpr size_t kKnownColliders = 16;  // user values Physics::colliderOf keeps at most
+
 uint64_t keyOf(const Object& object)
 {
     const HandleTable::Id id = object.handleId();
@@ -298,7 +300,10 @@ Collider* Physics::colliderOf(uint64_t value)
         }
     }
     Collider* collider = Collider::fromUserValue(value);
-    known_.push_back({value, collider});
+    // A short list: the colliders in a level's touches at once are few.
+    if (known_.size() < kKnownColliders) {
+        known_.push_back({value, collider});
+    }
     return collider;
 }
 

@@ -132,6 +132,25 @@ TEST_F(TriggerEvents, AColliderMadeWhereADestroyedOneStoodIsNamedAsItself)
     EXPECT_EQ(take(), (Lines{"Other:enter:Gate", "Gate:enter:Other", "Other:stay:Gate", "Gate:stay:Other"}));
 }
 
+TEST_F(TriggerEvents, ManyCollidersEnteringAtOnceAreEachNamedAsThemselves)
+{
+    Lines expected;
+    Lines stays;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "Pebble" + std::to_string(i);
+        eng::Object& pebble = make(name, Vec3(-0.8f + 0.07f * static_cast<float>(i), 1, 0));
+        pebble.addComponent<eng::SphereCollider>().radius = 0.03f;
+        pebble.addComponent<eng::Rigidbody>().setKinematic(true);
+        pebble.addComponent<ContactProbe>().label = name;
+        expected.insert(expected.end(), {name + ":enter:Gate", "Gate:enter:" + name});
+        stays.insert(stays.end(), {name + ":stay:Gate", "Gate:stay:" + name});
+    }
+    steps(1);
+    EXPECT_EQ(take(), expected);
+    steps(1);
+    EXPECT_EQ(take(), stays);
+}
+
 // On the trigger's enter, tells of a contact with the post, whose many listeners each hear it.
 class Relay : public eng::Component {
 public:
