@@ -12,17 +12,26 @@ namespace eng {
 
 namespace {
 
+// The components that the running moments were told about, one run after another: a moment that
+// delivers another contact appends its own run and drops it when done.
+thread_local std::vector<Handle<Component>> toldComponents;
+
 // Runs `moment` on every component of the object that is active and enabled when its turn comes.
 template <class F>
 void tell(Object& object, const char* name, F&& moment)
 {
-    std::vector<Handle<Component>> list;
+    const size_t start = toldComponents.size();
     for (const auto& c : object.components()) {
-        list.emplace_back(c.get());
+        toldComponents.emplace_back(c.get());
     }
+    const size_t end = toldComponents.size();
+    struct Drop {
+        size_t start;
+        ~Drop() { toldComponents.resize(start); }
+    } drop{start};
     Engine& engine = object.scene().engine();
-    for (const Handle<Component>& h : list) {
-        Component* c = h.get();
+    for (size_t i = start; i < end; ++i) {
+        Component* c = toldComponents[i].get();
         if (c && c->isActiveAndEnabled()) {
             engine.guarded(*c, name, [&] { moment(*c); });
         }
@@ -58,6 +67,8 @@ Vec3 velocityOf(const Collider& c)
     const Rigidbody* rb = c.attachedRigidbody();
     return rb ? rb->velocity() : Vec3(0.0f);
 }
+
+constexpr size_t kKnownColliders = 16;  // user values Physics::colliderOf keeps at most
 
 uint64_t keyOf(const Object& object)
 {
@@ -258,6 +269,13 @@ void Physics::recordStepEnds()
             pose.fromRotation = pose.toRotation;
         }
     }
+    // The bodies mostly come in key order already; with each key once, the sort would keep that order.
+    const bool ordered = std::adjacent_find(stepPoses_.begin(), stepPoses_.end(), [](const StepPose& a, const StepPose& b) {
+        return a.key >= b.key;
+    }) == stepPoses_.end();
+    if (ordered) {
+        return;
+    }
     std::sort(stepPoses_.begin(), stepPoses_.end(), [](const StepPose& a, const StepPose& b) { return a.key < b.key; });
     stepPoses_.erase(std::unique(stepPoses_.begin(), stepPoses_.end(),
                          [](const StepPose& a, const StepPose& b) { return a.key == b.key; }),
@@ -269,10 +287,30 @@ const StepPose* Physics::stepPose(const Object& object) const
     return stepPoses_.empty() ? nullptr : findPose(stepPoses_, keyOf(object));
 }
 
+Collider* Physics::colliderOf(uint64_t value)
+{
+    // Colliders die, and handle slots change hands, only with a new structure version.
+    if (knownVersion_ != Object::structureVersion()) {
+        known_.clear();
+        knownVersion_ = Object::structureVersion();
+    }
+    for (const KnownCollider& k : known_) {
+        if (k.value == value) {
+            return k.collider;
+        }
+    }
+    Collider* collider = Collider::fromUserValue(value);
+    // A short list: the colliders in a level's touches at once are few.
+    if (known_.size() < kKnownColliders) {
+        known_.push_back({value, collider});
+    }
+    return collider;
+}
+
 void Physics::deliver(const PhysicsEvent& e)
 {
-    Collider* a = Collider::fromUserValue(e.a);
-    Collider* b = Collider::fromUserValue(e.b);
+    Collider* a = colliderOf(e.a);
+    Collider* b = colliderOf(e.b);
     if (!a || !b) {
         return;
     }

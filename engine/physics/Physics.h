@@ -67,6 +67,8 @@ private:
     void attach(Collider& collider);
     void detach(Collider& collider);
     void deliver(const PhysicsEvent& event);
+    // The collider a body's user value names, nullptr for none; kept while the structure version holds.
+    Collider* colliderOf(uint64_t value);
     // The world pose of the object whose pose the collider's body has.
     static void bodyPose(const Collider& collider, Vec3& position, Quat& rotation);
     void recordStepStarts();
@@ -94,6 +96,12 @@ private:
     uint64_t membersVersion_ = 0;  // Object::structureVersion() when they were gathered
     bool refreshing_ = false;  // no hierarchy, activity or collider field changes meanwhile
     std::vector<const Collider*> uncachedMembers_;
+    struct KnownCollider {
+        uint64_t value;
+        Collider* collider;
+    };
+    std::vector<KnownCollider> known_;  // user values looked up while knownVersion_ holds
+    uint64_t knownVersion_ = 0;
 };
 
 // The running engine's Physics system.

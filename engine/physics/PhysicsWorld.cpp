@@ -327,13 +327,9 @@ void PhysicsWorld::saveKinematicStates(float dt)
     }
 }
 
-bool PhysicsWorld::pairLess(const Pair& x, const Pair& y)
-{
-    return std::tie(x.first, x.firstPart, x.second, x.secondPart) < std::tie(y.first, y.firstPart, y.second, y.secondPart);
-}
-
 void PhysicsWorld::computeEvents()
 {
+    const auto less = [](const Pair& x, const Pair& y) { return pairLess(x, y); };
     scratch_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -369,15 +365,17 @@ void PhysicsWorld::computeEvents()
         pair.second = b->serial;
         pair.firstPart = swap ? part1 : part0;
         pair.secondPart = swap ? part0 : part1;
-        const bool existed = std::binary_search(pairs_.begin(), pairs_.end(), pair, pairLess);
+        const bool existed = std::binary_search(pairs_.begin(), pairs_.end(), pair, less);
         if (!existed && cp.getDistance() > kTouchDistance) {
             continue;
         }
         pair.trigger = trigger;
         pair.userA = a->partUsers.empty() ? a->userValue : a->partUsers[static_cast<size_t>(pair.firstPart)];
         pair.userB = b->partUsers.empty() ? b->userValue : b->partUsers[static_cast<size_t>(pair.secondPart)];
-        pair.bodyA = idOf(swap ? m->getBody1() : m->getBody0());
-        pair.bodyB = idOf(swap ? m->getBody0() : m->getBody1());
+        const BodyId id0{static_cast<uint32_t>(m->getBody0()->getUserIndex()), b0->generation};
+        const BodyId id1{static_cast<uint32_t>(m->getBody1()->getUserIndex()), b1->generation};
+        pair.bodyA = swap ? id1 : id0;
+        pair.bodyB = swap ? id0 : id1;
         if (!trigger && !existed) {
             const Vec3 normalOnB = toVec3(cp.m_normalWorldOnB);
             pair.point = (toVec3(cp.getPositionWorldOnA()) + toVec3(cp.getPositionWorldOnB())) * 0.5f;
@@ -395,7 +393,6 @@ void PhysicsWorld::computeEvents()
         }
         scratch_.push_back(pair);
     }
-    const auto less = pairLess;
     std::sort(scratch_.begin(), scratch_.end(), less);
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
                        [](const Pair& x, const Pair& y) { return !pairLess(x, y) && !pairLess(y, x); }),
@@ -413,34 +410,40 @@ void PhysicsWorld::computeEvents()
         e.relativeVelocity = p.relativeVelocity;
         events_.push_back(e);
     };
-    // Walks both sorted pair lists once per kind so that events come out grouped by kind, each
-    // group in key order.
-    for (PhysicsEventKind kind : {PhysicsEventKind::TriggerEnter, PhysicsEventKind::TriggerStay,
-             PhysicsEventKind::TriggerExit, PhysicsEventKind::ContactEnter}) {
-        size_t i = 0;
-        size_t j = 0;
-        while (i < pairs_.size() || j < scratch_.size()) {
-            const bool takeOld = j == scratch_.size() || (i < pairs_.size() && less(pairs_[i], scratch_[j]));
-            const bool takeNew = i == pairs_.size() || (j < scratch_.size() && less(scratch_[j], pairs_[i]));
-            if (takeOld) {
-                if (kind == PhysicsEventKind::TriggerExit && pairs_[i].trigger) {
-                    emit(kind, pairs_[i]);
-                }
-                ++i;
-            } else if (takeNew) {
-                const bool enter = scratch_[j].trigger ? kind == PhysicsEventKind::TriggerEnter
-                                                       : kind == PhysicsEventKind::ContactEnter;
-                if (enter) {
-                    emit(kind, scratch_[j]);
-                }
-                ++j;
-            } else {
-                if (kind == PhysicsEventKind::TriggerStay && scratch_[j].trigger) {
-                    emit(kind, scratch_[j]);
-                }
-                ++i;
-                ++j;
+    // Walks both sorted pair lists once; events come out grouped by kind, each group in key order.
+    for (std::vector<const Pair*>& kind : byKind_) {
+        kind.clear();
+    }
+    auto& enters = byKind_[0];
+    auto& stays = byKind_[1];
+    auto& exits = byKind_[2];
+    auto& contacts = byKind_[3];
+    size_t i = 0;
+    size_t j = 0;
+    while (i < pairs_.size() || j < scratch_.size()) {
+        const bool takeOld = j == scratch_.size() || (i < pairs_.size() && less(pairs_[i], scratch_[j]));
+        const bool takeNew = i == pairs_.size() || (j < scratch_.size() && less(scratch_[j], pairs_[i]));
+        if (takeOld) {
+            if (pairs_[i].trigger) {
+                exits.push_back(&pairs_[i]);
             }
+            ++i;
+        } else if (takeNew) {
+            (scratch_[j].trigger ? enters : contacts).push_back(&scratch_[j]);
+            ++j;
+        } else {
+            if (scratch_[j].trigger) {
+                stays.push_back(&scratch_[j]);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    const PhysicsEventKind kinds[] = {PhysicsEventKind::TriggerEnter, PhysicsEventKind::TriggerStay,
+        PhysicsEventKind::TriggerExit, PhysicsEventKind::ContactEnter};
+    for (size_t k = 0; k < byKind_.size(); ++k) {
+        for (const Pair* p : byKind_[k]) {
+            emit(kinds[k], *p);
         }
     }
     std::swap(pairs_, scratch_);
@@ -1043,6 +1046,15 @@ int PhysicsWorld::layerOf(const btCollisionObject* object) const
 {
     const Body* body = bodyOf(object);
     return body ? body->layer : 0;
+}
+
+PhysicsWorld::ObjectFilter PhysicsWorld::filterOf(const btCollisionObject* object) const
+{
+    const Body* body = bodyOf(object);
+    if (!body) {
+        return {(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0, 0, 0};
+    }
+    return {body->trigger, body->family, body->layer};
 }
 
 float PhysicsWorld::reachOf(const Vec3& origin, float maxDistance) const

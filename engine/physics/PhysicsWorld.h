@@ -5,11 +5,13 @@
 #include "engine/physics/CollisionGroups.h"
 #include "engine/physics/PhysicsEvent.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -182,6 +184,13 @@ public:
     uint32_t familyOf(const btCollisionObject* object) const;
     bool isTriggerObject(const btCollisionObject* object) const;
     int layerOf(const btCollisionObject* object) const;
+    // The three above at once, for query filters.
+    struct ObjectFilter {
+        bool trigger = false;
+        uint32_t family = 0;
+        int layer = 0;
+    };
+    ObjectFilter filterOf(const btCollisionObject* object) const;
 
 private:
     friend class BulletWorld;
@@ -241,7 +250,10 @@ private:
     static int maskOf(const Body& body);
     void applyMass(Body& body);
     void makeCompound(Body& body, const BodySettings& settings);
-    static bool pairLess(const Pair& x, const Pair& y);
+    static bool pairLess(const Pair& x, const Pair& y)
+    {
+        return std::tie(x.first, x.firstPart, x.second, x.secondPart) < std::tie(y.first, y.firstPart, y.second, y.secondPart);
+    }
     void computeEvents();
     float reachOf(const Vec3& origin, float maxDistance) const;
     bool queryAccepts(const btCollisionObject* object, uint32_t layerMask, QueryTriggers triggers) const;
@@ -283,6 +295,7 @@ private:
     uint64_t nextSerial_ = 1;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
+    std::array<std::vector<const Pair*>, 4> byKind_;  // this step's events by kind, in event order
     std::vector<PhysicsEvent> events_;
 };
 

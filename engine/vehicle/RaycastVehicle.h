@@ -74,7 +74,6 @@ private:
     std::vector<SteerTurn> turns_;    // beside wheels_
     std::vector<btVector3> axle_;     // beside wheels_, this step's
     std::vector<btVector3> heading_;
-    std::vector<btVector3> velocity_;  // the chassis' at each contact before the grip
     std::vector<float> sideImpulse_;
     std::vector<float> forwardImpulse_;
 };

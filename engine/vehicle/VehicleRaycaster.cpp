@@ -28,14 +28,15 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!o->hasContactResponse() || world.isTriggerObject(o) || !btRigidBody::upcast(o)
+        if (!o->hasContactResponse() || !btRigidBody::upcast(o)
             || (proxy->m_collisionFilterGroup & collision::kCharacter) != 0) {
             return false;
         }
-        if (family != 0 && world.familyOf(o) == family) {
+        const PhysicsWorld::ObjectFilter filter = world.filterOf(o);
+        if (filter.trigger || (family != 0 && filter.family == family)) {
             return false;
         }
-        return (layerBit(world.layerOf(o)) & layers) != 0;
+        return (layerBit(filter.layer) & layers) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override

@@ -191,6 +191,38 @@ TEST_F(ColliderFields, ANestedBodysStepPoseEndsWhereItsObjectIs)
     EXPECT_LT(child.position().y, 9.9f);
 }
 
+// Falling crates whose bodies joined in and out of their objects' key order: each one's step pose
+// is found and ends where its object is, after a crate is taken away and another takes its slot.
+TEST_F(ColliderFields, EveryFallingBodysStepPoseIsFoundWhateverOrderTheyJoinedIn)
+{
+    freshEngine();
+    const eng::Physics& physics = engine->system<eng::Physics>();
+    auto crate = [&](const char* name, float x) -> eng::Object& {
+        eng::Object& o = make(name, Vec3(x, 10, 0));
+        o.addComponent<eng::BoxCollider>();
+        o.addComponent<eng::Rigidbody>();
+        return o;
+    };
+    std::vector<eng::Object*> falling{&crate("A", 0), &crate("B", 3), &crate("C", 6)};
+    auto check = [&](const char* when) {
+        for (int i = 0; i < 3; ++i) {
+            steps(1);
+            for (const eng::Object* o : falling) {
+                const eng::StepPose* pose = physics.stepPose(*o);
+                ASSERT_NE(pose, nullptr) << when << ": " << o->name();
+                EXPECT_TRUE(pose->toPosition == o->position()) << when << ": " << o->name();
+            }
+        }
+    };
+    check("in order");
+    engine->destroy(*falling.front());
+    falling.erase(falling.begin());
+    steps(1); // the slot is free after the frame
+    falling.push_back(&crate("D", 9));
+    check("a later body in an earlier slot");
+    EXPECT_EQ(physics.stepPoses().size(), falling.size());
+}
+
 // Asking a rigid body again and again for the motion it has changes nothing; asking for the other
 // one switches it at once.
 TEST_F(ColliderFields, SetKinematicToTheHeldValueKeepsTheBodyAsItIs)

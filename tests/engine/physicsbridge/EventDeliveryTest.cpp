@@ -117,6 +117,69 @@ TEST_F(TriggerEvents, AFailingHandlerIsLoggedAndTheRestGoOn)
     EXPECT_TRUE(logHas("BridgeThrower on /Ball: onTriggerEnter: boom"));
 }
 
+TEST_F(TriggerEvents, AColliderMadeWhereADestroyedOneStoodIsNamedAsItself)
+{
+    enterGate();
+    steps(2);
+    take();
+    engine->destroy(ball());
+    steps(1); // the destroyed ball's memory goes at the frame's end; its handle slot may go to the next
+    eng::Object& other = make("Other", Vec3(0, 1, 0));
+    other.addComponent<eng::SphereCollider>().radius = 0.4f;
+    other.addComponent<eng::Rigidbody>().setKinematic(true);
+    other.addComponent<ContactProbe>().label = "Other";
+    steps(2);
+    EXPECT_EQ(take(), (Lines{"Other:enter:Gate", "Gate:enter:Other", "Other:stay:Gate", "Gate:stay:Other"}));
+}
+
+TEST_F(TriggerEvents, ManyCollidersEnteringAtOnceAreEachNamedAsThemselves)
+{
+    Lines expected;
+    Lines stays;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "Pebble" + std::to_string(i);
+        eng::Object& pebble = make(name, Vec3(-0.8f + 0.07f * static_cast<float>(i), 1, 0));
+        pebble.addComponent<eng::SphereCollider>().radius = 0.03f;
+        pebble.addComponent<eng::Rigidbody>().setKinematic(true);
+        pebble.addComponent<ContactProbe>().label = name;
+        expected.insert(expected.end(), {name + ":enter:Gate", "Gate:enter:" + name});
+        stays.insert(stays.end(), {name + ":stay:Gate", "Gate:stay:" + name});
+    }
+    steps(1);
+    EXPECT_EQ(take(), expected);
+    steps(1);
+    EXPECT_EQ(take(), stays);
+}
+
+// On the trigger's enter, tells of a contact with the post, whose many listeners each hear it.
+class Relay : public eng::Component {
+public:
+    static void reflect(eng::TypeBuilder<Relay>&) {}
+    void onTriggerEnter(eng::Collider&) override
+    {
+        eng::Object* post = engine().scene().findByPath("/Post");
+        eng::deliverCollision(*getComponent<eng::Collider>(), *post->getComponent<eng::Collider>());
+    }
+};
+
+TEST_F(TriggerEvents, AHandlerThatDeliversAnotherTouchLeavesTheRestOfItsOwnToHear)
+{
+    if (!eng::TypeRegistry::get().find("BridgeRelay")) {
+        eng::TypeRegistry::get().add<Relay>("BridgeRelay");
+    }
+    ball().addComponent<Relay>();
+    ball().addComponent<ContactProbe>().label = "Ball2";
+    eng::Object& post = at("/Post");
+    for (int i = 0; i < 40; ++i) {
+        post.addComponent<ContactProbe>().label = "Post";
+    }
+    enterGate();
+    Lines expected{"Ball:enter:Gate", "Ball:hit:Post", "Ball2:hit:Post"};
+    expected.insert(expected.end(), 41, "Post:hit:Ball");
+    expected.insert(expected.end(), {"Ball2:enter:Gate", "Gate:enter:Ball"});
+    EXPECT_EQ(take(), expected);
+}
+
 // A box dropped on a floor, both made in code.
 class Contacts : public PhysicsBridgeTest {
 protected:
