@@ -150,23 +150,44 @@ using TemplatePtr = std::shared_ptr<const LoadedTemplate>;
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
 using TemplateCache = std::map<std::string, TemplatePtr>;
 
-// The component types a description names, by name.
+// The component types descriptions name, by name. A name two types had (one registered anew while
+// the other was in use) maps to none, so that it never reads as unchanged.
 using TypesNamed = std::map<std::string, const ComponentType*>;
 
-void typesOf(const ObjectDesc& desc, TypesNamed& out)
+void collectTypes(const ObjectDesc& desc, std::vector<const ComponentType*>& out)
 {
     for (const ComponentDesc& c : desc.components) {
-        out.try_emplace(c.type->name, c.type);
+        if (out.empty() || out.back() != c.type) {
+            out.push_back(c.type);
+        }
     }
     for (const ObjectDesc& child : desc.children) {
-        typesOf(child, out);
+        collectTypes(child, out);
     }
+}
+
+TypesNamed typesOf(const ObjectDesc* descs, size_t count)
+{
+    std::vector<const ComponentType*> types;
+    for (size_t i = 0; i < count; ++i) {
+        collectTypes(descs[i], types);
+    }
+    std::sort(types.begin(), types.end(), std::less<const ComponentType*>());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    TypesNamed named;
+    for (const ComponentType* type : types) {
+        const auto [it, added] = named.try_emplace(type->name, type);
+        if (!added) {
+            it->second = nullptr;
+        }
+    }
+    return named;
 }
 
 bool typesUnchanged(const TypesNamed& types)
 {
     for (const auto& [name, type] : types) {
-        if (TypeRegistry::get().find(name) != type) {
+        if (!type || TypeRegistry::get().find(name) != type) {
             return false;
         }
     }
@@ -211,8 +232,7 @@ public:
 
     void keep(const TemplatePtr& loaded, int depth)
     {
-        Entry entry{loaded, depth, {}};
-        typesOf(loaded->desc, entry.types);
+        Entry entry{loaded, depth, typesOf(&loaded->desc, 1)};
         std::lock_guard<std::mutex> lock(mutex_);
         entries_[loaded->path] = std::move(entry);
     }
@@ -255,10 +275,8 @@ public:
     void keep(std::string text, std::string templatesDir, std::shared_ptr<const SceneDesc> scene,
               std::vector<TemplatePtr> used)
     {
-        Entry entry{scene->file, std::move(text), std::move(templatesDir), scene, std::move(used), {}};
-        for (const ObjectDesc& root : scene->roots) {
-            typesOf(root, entry.types);
-        }
+        Entry entry{scene->file, std::move(text), std::move(templatesDir), scene, std::move(used),
+                    typesOf(scene->roots.data(), scene->roots.size())};
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == entry.file; }),
                        entries_.end());
@@ -339,16 +357,24 @@ public:
     // Reads the whole text; nullopt when it is a scene or template, else its first error.
     std::optional<ReadError> read(const std::string& text)
     {
-        // Strict JSON with comments, strings checked as UTF-8, numbers handed over as their text.
+        // Strict JSON with comments, numbers handed over as their text; strings are checked as UTF-8
+        // when the text has bytes beyond ASCII (a text of ASCII alone is UTF-8).
         constexpr unsigned flags =
-            rapidjson::kParseCommentsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+            rapidjson::kParseCommentsFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+        unsigned char bytes = 0;
+        for (const char c : text) {
+            bytes |= static_cast<unsigned char>(c);
+        }
         const size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
         const std::lconv* locale = std::localeconv();
         decimalPoint_ = locale && locale->decimal_point && *locale->decimal_point ? *locale->decimal_point : '.';
-        rapidjson::StringStream in(text.c_str() + bom);
+        // The parser decodes strings in place, in a copy of the text.
+        std::string buffer = text.substr(bom);
+        rapidjson::InsituStringStream in(buffer.data());
         rapidjson::Reader parser;
         Events events(*this);
-        const rapidjson::ParseResult parsed = parser.Parse<flags>(in, events);
+        const rapidjson::ParseResult parsed = bytes < 0x80 ? parser.Parse<flags>(in, events)
+                                                           : parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(in, events);
         // The parser takes a NUL byte for the end of the text.
         const bool whole = bom + in.Tell() == text.size();
         if (parsed && whole && !error_) {
