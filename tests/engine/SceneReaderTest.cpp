@@ -161,6 +161,7 @@ TEST_F(SceneReader, MalformedJsonIsRefusedWithItsLineAndColumn)
         {"a tab inside a string", head + "[{\"name\": \"a\tb\"}]}", "m.json: line 2, column 25: malformed JSON"},
         {"a leading zero", head + "[{\"name\": \"A\", \"layer\": 01}]}", "m.json: line 2, column 38: malformed JSON"},
         {"a number without digits after the point", head + "[{\"name\": \"A\", \"layer\": 1.}]}", "m.json: line 2, column 39: malformed JSON"},
+        {"a zero with an exponent above 308", head + "[{\"name\": \"A\", \"layer\": 0e400}]}", "m.json: line 2, column 37: malformed JSON"},
         {"a comment never closed", head + "[] /* }", "m.json: line 2, column 20: malformed JSON"},
         {"a lone slash", head + "[] / }", "m.json: line 2, column 17: malformed JSON"},
         {"a text that stops", head + "[{\"name\": \"A", "m.json: line 2, column 25: malformed JSON"},
