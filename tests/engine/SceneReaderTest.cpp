@@ -157,6 +157,8 @@ TEST_F(SceneReader, MalformedJsonIsRefusedWithItsLineAndColumn)
         {"an overlong UTF-8 form", head + "[{\"name\": \"\xc0\x80\"}]}", "m.json: line 2, column 24: malformed JSON"},
         {"a surrogate in UTF-8", head + "[{\"name\": \"\xed\xa0\x80\"}]}", "m.json: line 2, column 24: malformed JSON"},
         {"an escaped low surrogate alone", head + "[{\"name\": \"\\udc00\"}]}", "m.json: line 2, column 31: malformed JSON (a \\u escape of half a surrogate pair)"},
+        {"half a surrogate pair after a wrong key", head + "[{\"name\": \"A\", \"colour\": 1}, {\"name\": \"\\udc00\"}]}",
+            "m.json: line 2, column 59: malformed JSON (a \\u escape"},
         {"an escaped high surrogate alone", head + "[{\"name\": \"\\ud800x\"}]}", "m.json: line 2, column 24: malformed JSON"},
         {"a tab inside a string", head + "[{\"name\": \"a\tb\"}]}", "m.json: line 2, column 25: malformed JSON"},
         {"a leading zero", head + "[{\"name\": \"A\", \"layer\": 01}]}", "m.json: line 2, column 38: malformed JSON"},
