@@ -19,7 +19,7 @@ endif()
 
 set(_web_links ${WEB_DEPS_DIR}/host-include)
 file(MAKE_DIRECTORY ${_web_links})
-foreach(dir glm nlohmann stb)
+foreach(dir glm nlohmann rapidjson stb)
   if(NOT EXISTS ${_web_links}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${_web_links}/${dir} SYMBOLIC)
   endif()
@@ -29,6 +29,8 @@ add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${_web_links})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${_web_links})
+add_library(rapidjson INTERFACE)
+target_include_directories(rapidjson SYSTEM INTERFACE ${_web_links})
 
 add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION ${WEB_DEPS_DIR}/lib/libsqlite3.a

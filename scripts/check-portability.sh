@@ -13,7 +13,7 @@ if ! command -v em++ >/dev/null; then
 fi
 includes=$(mktemp -d)
 trap 'rm -rf "$includes"' EXIT
-for dir in glm nlohmann bullet stb; do ln -s "/usr/include/$dir" "$includes/$dir"; done
+for dir in glm nlohmann rapidjson bullet stb; do ln -s "/usr/include/$dir" "$includes/$dir"; done
 ln -s /usr/include/sqlite3.h "$includes/sqlite3.h"
 export INCLUDES="$includes"
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev libbullet-dev
+  libsqlite3-dev nlohmann-json3-dev rapidjson-dev libglm-dev libstb-dev libbullet-dev
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core xvfb xdotool xauth
 )

@@ -30,7 +30,7 @@ apt_install() {
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 needed=()
-for p in emscripten nodejs dpkg-dev fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev cmake make; do
+for p in emscripten nodejs dpkg-dev fonts-dejavu-core libglm-dev nlohmann-json3-dev rapidjson-dev libstb-dev cmake make; do
     installed "$p" || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then

@@ -3,9 +3,15 @@
 
 #include "engine/scene/FieldTraits.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +20,7 @@
 #include <mutex>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -77,6 +84,60 @@ std::optional<std::string> scanText(const std::string& text)
     return std::nullopt;
 }
 
+// A number's text converted as nlohmann-json's own reader does: a 64-bit unsigned or signed integer
+// when it is whole and fits, else a double from strtod with the locale's decimal point (the "C"
+// locale's '.' unless the program set another). Nullopt when the double is not finite.
+std::optional<json> numberOf(const char* text, size_t length, char decimalPoint)
+{
+    const char* const end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+        if (text[0] == '-') {
+            std::int64_t n = 0;
+            const auto [stop, ec] = std::from_chars(text, end, n);
+            if (ec == std::errc() && stop == end) {
+                return json(n);
+            }
+        } else {
+            std::uint64_t n = 0;
+            const auto [stop, ec] = std::from_chars(text, end, n);
+            if (ec == std::errc() && stop == end) {
+                return json(n);
+            }
+        }
+    }
+    char shortText[64];
+    std::string longText;
+    char* digits = shortText;
+    if (length < sizeof shortText) {
+        std::memcpy(shortText, text, length);
+        shortText[length] = '\0';
+    } else {
+        longText.assign(text, length);
+        digits = longText.data();
+    }
+    if (decimalPoint != '.') {
+        std::replace(digits, digits + length, '.', decimalPoint);
+    }
+    const double d = std::strtod(digits, nullptr);
+    if (!std::isfinite(d)) {
+        return std::nullopt;
+    }
+    return json(d);
+}
+
+// Whether a string the parser decoded holds half of a UTF-16 surrogate pair (an escaped low
+// surrogate with no high one before it), which nlohmann-json's reader refused.
+bool unpairedSurrogate(const char* text, size_t length)
+{
+    const char* const end = text + length;
+    for (const char* c = text; (c = static_cast<const char*>(std::memchr(c, '\xED', static_cast<size_t>(end - c)))); ++c) {
+        if (c + 1 < end && static_cast<unsigned char>(c[1]) >= 0xA0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A template as read: the object, its file's path and text, and the templates copied inside it.
 struct LoadedTemplate {
     ObjectDesc desc;
@@ -89,23 +150,44 @@ using TemplatePtr = std::shared_ptr<const LoadedTemplate>;
 // Templates read so far in one parse, by name: a scene that copies one many times reads it once.
 using TemplateCache = std::map<std::string, TemplatePtr>;
 
-// The component types a description names, by name.
+// The component types descriptions name, by name. A name two types had (one registered anew while
+// the other was in use) maps to none, so that it never reads as unchanged.
 using TypesNamed = std::map<std::string, const ComponentType*>;
 
-void typesOf(const ObjectDesc& desc, TypesNamed& out)
+void collectTypes(const ObjectDesc& desc, std::vector<const ComponentType*>& out)
 {
     for (const ComponentDesc& c : desc.components) {
-        out.try_emplace(c.type->name, c.type);
+        if (out.empty() || out.back() != c.type) {
+            out.push_back(c.type);
+        }
     }
     for (const ObjectDesc& child : desc.children) {
-        typesOf(child, out);
+        collectTypes(child, out);
     }
+}
+
+TypesNamed typesOf(const ObjectDesc* descs, size_t count)
+{
+    std::vector<const ComponentType*> types;
+    for (size_t i = 0; i < count; ++i) {
+        collectTypes(descs[i], types);
+    }
+    std::sort(types.begin(), types.end(), std::less<const ComponentType*>());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    TypesNamed named;
+    for (const ComponentType* type : types) {
+        const auto [it, added] = named.try_emplace(type->name, type);
+        if (!added) {
+            it->second = nullptr;
+        }
+    }
+    return named;
 }
 
 bool typesUnchanged(const TypesNamed& types)
 {
     for (const auto& [name, type] : types) {
-        if (TypeRegistry::get().find(name) != type) {
+        if (!type || TypeRegistry::get().find(name) != type) {
             return false;
         }
     }
@@ -150,8 +232,7 @@ public:
 
     void keep(const TemplatePtr& loaded, int depth)
     {
-        Entry entry{loaded, depth, {}};
-        typesOf(loaded->desc, entry.types);
+        Entry entry{loaded, depth, typesOf(&loaded->desc, 1)};
         std::lock_guard<std::mutex> lock(mutex_);
         entries_[loaded->path] = std::move(entry);
     }
@@ -194,10 +275,8 @@ public:
     void keep(std::string text, std::string templatesDir, std::shared_ptr<const SceneDesc> scene,
               std::vector<TemplatePtr> used)
     {
-        Entry entry{scene->file, std::move(text), std::move(templatesDir), scene, std::move(used), {}};
-        for (const ObjectDesc& root : scene->roots) {
-            typesOf(root, entry.types);
-        }
+        Entry entry{scene->file, std::move(text), std::move(templatesDir), scene, std::move(used),
+                    typesOf(scene->roots.data(), scene->roots.size())};
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == entry.file; }),
                        entries_.end());
@@ -243,7 +322,7 @@ const char* textOf(Key key)
     return texts[static_cast<size_t>(key)];
 }
 
-Key keyOf(const std::string& k)
+Key keyOf(std::string_view k)
 {
     // Keys told apart by their length and first letter, then checked whole.
     Key key = Key::other;
@@ -278,17 +357,46 @@ public:
     // Reads the whole text; nullopt when it is a scene or template, else its first error.
     std::optional<ReadError> read(const std::string& text)
     {
-        text_ = &text;
-        const bool parsed = json::sax_parse(text, this, json::input_format_t::json, true, true);
-        if (parsed && !error_) {
+        // Strict JSON with comments, numbers handed over as their text; strings are checked as UTF-8
+        // when the text has bytes beyond ASCII (a text of ASCII alone is UTF-8).
+        constexpr unsigned flags =
+            rapidjson::kParseCommentsFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+        unsigned char bytes = 0;
+        for (const char c : text) {
+            bytes |= static_cast<unsigned char>(c);
+        }
+        const size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        const std::lconv* locale = std::localeconv();
+        decimalPoint_ = locale && locale->decimal_point && *locale->decimal_point ? *locale->decimal_point : '.';
+        // The parser decodes strings in place, in a copy of the text.
+        std::string buffer = text.substr(bom);
+        rapidjson::InsituStringStream in(buffer.data());
+        rapidjson::Reader parser;
+        Events events(*this);
+        const rapidjson::ParseResult parsed = bytes < 0x80 ? parser.Parse<flags>(in, events)
+                                                           : parser.Parse<flags | rapidjson::kParseValidateEncodingFlag>(in, events);
+        // The parser takes a NUL byte for the end of the text.
+        const bool whole = bom + in.Tell() == text.size();
+        if (parsed && whole && !error_) {
             return std::nullopt;
         }
         // What the parser would not survive or would bend comes first, then malformed JSON.
         if (auto problem = scanText(text)) {
             return ReadError{*problem, true};
         }
-        if (syntaxError_) {
-            return ReadError{*syntaxError_, true};
+        if (!parsed && parsed.Code() != rapidjson::kParseErrorTermination) {
+            std::string what = rapidjson::GetParseError_En(parsed.Code());
+            what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+            if (what.back() == '.') {
+                what.pop_back();
+            }
+            return ReadError{lineColumn(text, bom + parsed.Offset()) + ": malformed JSON (" + what + ")", true};
+        }
+        if (parsed && !whole) {
+            return ReadError{lineColumn(text, bom + in.Tell()) + ": malformed JSON (a NUL byte)", true};
+        }
+        if (!parsed && refusal_) {
+            return ReadError{lineColumn(text, bom + parsed.Offset()) + ": " + *refusal_, true};
         }
         if (error_) {
             return ReadError{*error_, false};
@@ -338,19 +446,28 @@ public:
         return use(templates_[name] = std::move(loaded));
     }
 
+private:
     // The parser's events.
-    bool null() { return value(json(nullptr)); }
-    bool boolean(bool b) { return value(json(b)); }
-    bool number_integer(json::number_integer_t n) { return value(json(n)); }
-    bool number_unsigned(json::number_unsigned_t n) { return value(json(n)); }
-    bool number_float(json::number_float_t n, const std::string&) { return value(json(n)); }
-    bool string(std::string& s) { return value(json(std::move(s))); }
-    bool binary(json::binary_t&) { return value(json()); }
+    bool decoded(const char* text, size_t length)
+    {
+        if (unpairedSurrogate(text, length)) {
+            refusal_ = "malformed JSON (a \\u escape of half a surrogate pair)";
+            return false;
+        }
+        return true;
+    }
 
-    bool start_object(size_t) { return start(true); }
-    bool start_array(size_t) { return start(false); }
+    bool number(const char* text, size_t length)
+    {
+        std::optional<json> n = numberOf(text, length, decimalPoint_);
+        if (!n) {
+            refusal_ = "the number " + std::string(text, std::min<size_t>(length, 40)) + " is out of range";
+            return false;
+        }
+        return value(std::move(*n));
+    }
 
-    bool key(std::string& k)
+    bool key(std::string_view k)
     {
         if (error_) {
             return true;
@@ -358,23 +475,23 @@ public:
         Frame& top = frames_.back();
         switch (top.kind) {
         case Kind::capture:
-            valueKey_ = k;
+            valueKey_.assign(k);
             break;
         case Kind::component:
-            fieldKey_ = k;
+            fieldKey_.assign(k);
             break;
         case Kind::vector:
             break;
         case Kind::scene:
             top.key = keyOf(k);
             if (top.key != Key::name && top.key != Key::objects) {
-                failAtKey(k, "unknown scene key '" + k + "'");
+                failAtKey(k, "unknown scene key '" + std::string(k) + "'");
             }
             break;
         case Kind::object:
             top.key = keyOf(k);
             if (top.key == Key::other || top.key == Key::objects) {
-                failAtKey(k, "unknown object key '" + k + "'");
+                failAtKey(k, "unknown object key '" + std::string(k) + "'");
             }
             break;
         default:
@@ -383,20 +500,27 @@ public:
         return true;
     }
 
-    bool end_object() { return end(); }
-    bool end_array() { return end(); }
-
-    bool parse_error(size_t byte, const std::string&, const nlohmann::detail::exception& e)
-    {
-        if (dynamic_cast<const json::parse_error*>(&e)) {
-            syntaxError_ = lineColumn(*text_, byte) + ": malformed JSON (" + e.what() + ")";
-        } else {
-            syntaxError_ = std::string("malformed JSON (") + e.what() + ")";
+    // The parser's events, handed on to the reader.
+    struct Events : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Events> {
+        explicit Events(Reader& r) : reader(r) {}
+        bool Null() { return reader.value(json(nullptr)); }
+        bool Bool(bool b) { return reader.value(json(b)); }
+        bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return reader.number(text, length); }
+        bool String(const char* text, rapidjson::SizeType length, bool)
+        {
+            return reader.decoded(text, length) && reader.value(json(std::string(text, length)));
         }
-        return false;
-    }
+        bool StartObject() { return reader.start(true); }
+        bool Key(const char* text, rapidjson::SizeType length, bool)
+        {
+            return reader.decoded(text, length) && reader.key(std::string_view(text, length));
+        }
+        bool EndObject(rapidjson::SizeType) { return reader.end(); }
+        bool StartArray() { return reader.start(false); }
+        bool EndArray(rapidjson::SizeType) { return reader.end(); }
+        Reader& reader;
+    };
 
-private:
     // What an open array or object of the text is: `capture` collects any value whole, `vector`
     // the numbers of a position, rotation or scale.
     enum class Kind { document, scene, objectList, object, componentList, component, vector, capture };
@@ -434,10 +558,12 @@ private:
         failWith(filePrefix_ + (where.empty() ? "/" : where) + ": " + what);
     }
 
-    void failAtKey(const std::string& k, const std::string& what)
+    void failAtKey(std::string_view k, const std::string& what)
     {
         std::string where = here(frames_.size() - 1);
-        fail(where + "/" + k, what);
+        where += '/';
+        where += k;
+        fail(where, what);
     }
 
     void failWith(std::string message)
@@ -822,7 +948,7 @@ private:
     const std::filesystem::path& templatesDir_;
     TemplateCache& templates_;
     int depth_;
-    const std::string* text_ = nullptr;
+    char decimalPoint_ = '.';
     std::vector<Frame> frames_;
     std::vector<Entry> entries_;
     VectorText vector_;
@@ -836,7 +962,8 @@ private:
     std::string fieldKey_;
     int nesting_ = 0;
     std::optional<std::string> error_;
-    std::optional<std::string> syntaxError_;
+    // Why the reader stopped the parser: a number beyond a double, half a surrogate pair.
+    std::optional<std::string> refusal_;
     SceneDesc scene_;
     ObjectDesc object_;
     // The templates this text copies.

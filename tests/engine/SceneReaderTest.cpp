@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,84 @@ TEST_F(SceneReader, AnErrorDeepInABigFileNamesItsPlace)
     const std::string broken = error(bigScene(2000, 10, R"("layer": 99)") + ", {");
     EXPECT_NE(broken.find("s.json: line 2000, column"), std::string::npos) << broken;
     EXPECT_NE(broken.find("malformed JSON"), std::string::npos) << broken;
+}
+
+TEST_F(SceneReader, MalformedJsonIsRefusedWithItsLineAndColumn)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string says;
+    };
+    const std::string head = "{\"name\": \"S\",\n \"objects\": ";
+    const std::vector<Case> cases = {
+        {"empty text", "", "m.json: line 1, column 1: malformed JSON"},
+        {"comma after the last entry", head + "[{\"name\": \"A\"},]}", "m.json: line 2, column 28: malformed JSON"},
+        {"comma after the last key", head + "[], }", "m.json: line 2, column 17: malformed JSON"},
+        {"NaN", head + "[{\"name\": \"A\", \"layer\": NaN}]}", "m.json: line 2, column 37: malformed JSON"},
+        {"Infinity", head + "[{\"name\": \"A\", \"layer\": -Infinity}]}", "m.json: line 2, column 38: malformed JSON"},
+        {"junk after the document", head + "[]} x", "m.json: line 2, column 17: malformed JSON"},
+        {"a second document", head + "[]}\n{}", "m.json: line 3, column 1: malformed JSON"},
+        {"a NUL byte after the document", head + std::string("[]}\0x", 5), "m.json: line 2, column 16: malformed JSON (a NUL byte)"},
+        {"a byte that is not UTF-8", head + "[{\"name\": \"\xff\"}]}", "m.json: line 2, column 24: malformed JSON"},
+        {"an overlong UTF-8 form", head + "[{\"name\": \"\xc0\x80\"}]}", "m.json: line 2, column 24: malformed JSON"},
+        {"a surrogate in UTF-8", head + "[{\"name\": \"\xed\xa0\x80\"}]}", "m.json: line 2, column 24: malformed JSON"},
+        {"an escaped low surrogate alone", head + "[{\"name\": \"\\udc00\"}]}", "m.json: line 2, column 31: malformed JSON (a \\u escape of half a surrogate pair)"},
+        {"half a surrogate pair after a wrong key", head + "[{\"name\": \"A\", \"colour\": 1}, {\"name\": \"\\udc00\"}]}",
+            "m.json: line 2, column 59: malformed JSON (a \\u escape"},
+        {"an escaped high surrogate alone", head + "[{\"name\": \"\\ud800x\"}]}", "m.json: line 2, column 24: malformed JSON"},
+        {"a tab inside a string", head + "[{\"name\": \"a\tb\"}]}", "m.json: line 2, column 25: malformed JSON"},
+        {"a leading zero", head + "[{\"name\": \"A\", \"layer\": 01}]}", "m.json: line 2, column 38: malformed JSON"},
+        {"a number without digits after the point", head + "[{\"name\": \"A\", \"layer\": 1.}]}", "m.json: line 2, column 39: malformed JSON"},
+        {"a zero with an exponent above 308", head + "[{\"name\": \"A\", \"layer\": 0e400}]}", "m.json: line 2, column 37: malformed JSON"},
+        {"a comment never closed", head + "[] /* }", "m.json: line 2, column 20: malformed JSON"},
+        {"a lone slash", head + "[] / }", "m.json: line 2, column 17: malformed JSON"},
+        {"a text that stops", head + "[{\"name\": \"A", "m.json: line 2, column 25: malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const eng::Parsed<eng::SceneDesc> parsed = eng::parseScene(c.text, "m.json", dir_.path() / "templates");
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(parsed.error.substr(0, c.says.size()), c.says) << parsed.error;
+    }
+}
+
+TEST_F(SceneReader, CommentsAMarkAndEscapesAreRead)
+{
+    const std::string text = "\xEF\xBB\xBF// a scene\n{/* its name */ \"name\": \"S\", // the objects\n"
+                             "\"objects\": [{\"name\": \"\\ud83d\\ude00 \\u00e9\xc3\xa9\\n\\\"\", /**/ \"tag\": \"a\\u0000b\"}] /* end */}\n// last";
+    const eng::Parsed<eng::SceneDesc> parsed = eng::parseScene(text, "m.json", dir_.path() / "templates");
+    ASSERT_TRUE(parsed) << parsed.error;
+    ASSERT_EQ(parsed.value->roots.size(), 1u);
+    EXPECT_EQ(parsed.value->roots[0].name, "\xf0\x9f\x98\x80 \xc3\xa9\xc3\xa9\n\"");
+    EXPECT_EQ(parsed.value->roots[0].tag, std::string("a\0b", 3));
+}
+
+TEST_F(SceneReader, NumbersKeepTheKindAndBitsTheyHadInNlohmannJson)
+{
+    const std::string numbers =
+        "0, -0, 1, -1, 4294967296, -2147483649, 18446744073709551615, 18446744073709551616, -9223372036854775808, "
+        "-9223372036854775809, 123456789012345678901234567890, 0.0, -0.0, 1.5, 0.1, 0.30000000000000004, 1E5, 1e+5, "
+        "2.5e-3, 3.4028235e38, 1.7976931348623157e308, 2.2250738585072014e-308, 4.9e-324, 1e-400, -1e-400, "
+        "1.00000000000000011102230246251565404236316680908203125, 9007199254740993, 9007199254740993.0, 0."
+        + std::string(300, '0') + "1e299, 1" + std::string(300, '0');
+    const eng::Parsed<eng::SceneDesc> parsed =
+        parse(R"({"name": "A", "components": [{"type": "Recorder", "list": [)" + numbers + "]}]}");
+    ASSERT_TRUE(parsed) << parsed.error;
+    const json& read = parsed.value->roots.at(0).components.at(0).fields->at("list");
+    const json expected = json::parse("[" + numbers + "]");
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(expected[i].dump());
+        EXPECT_EQ(read[i].type(), expected[i].type());
+        if (expected[i].is_number_float()) {
+            const double a = read[i].get<double>();
+            const double b = expected[i].get<double>();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
+        } else {
+            EXPECT_EQ(read[i], expected[i]);
+        }
+    }
 }
 
 TEST_F(SceneReader, TemplateFileErrorsNameTheTemplateFile)
