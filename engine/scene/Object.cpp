@@ -29,11 +29,16 @@ bool sameBits(float a, float b)
     return x == y;
 }
 
+bool isLastTurn(const Vec3& degrees)
+{
+    const Vec3& last = lastTurn.degrees;
+    return sameBits(degrees.x, last.x) && sameBits(degrees.y, last.y) && sameBits(degrees.z, last.z);
+}
+
 // quatFromEuler(degrees), asked again only when the angles' bits differ from the last ones.
 Quat turnFromEuler(const Vec3& degrees)
 {
-    const Vec3& last = lastTurn.degrees;
-    if (!sameBits(degrees.x, last.x) || !sameBits(degrees.y, last.y) || !sameBits(degrees.z, last.z)) {
+    if (!isLastTurn(degrees)) {
         lastTurn.degrees = degrees;
         lastTurn.turn = quatFromEuler(degrees);
     }
@@ -191,10 +196,10 @@ Vec3 Object::workOutPosition() const
 Quat Object::workOutRotation() const
 {
     if (destroyed_) {
-        return normalizeRotation(parent_->rotation() * localRotation_);
+        return normalizeRotation(multiplyRotations(parent_->rotation(), localRotation_));
     }
     freshen();
-    worldRotation_ = normalizeRotation(parent_->rotation() * localRotation_);
+    worldRotation_ = normalizeRotation(multiplyRotations(parent_->rotation(), localRotation_));
     world_ |= kHasRotation;
     return worldRotation_;
 }
@@ -215,7 +220,7 @@ Quat Object::inverseRotation() const
     if (worldHolds(kHasInverseRotation)) {
         return worldInverseRotation_;
     }
-    const Quat inverse = glm::inverse(rotation());
+    const Quat inverse = invertRotation(rotation());
     if (!destroyed_) {
         freshen();
         worldInverseRotation_ = inverse;
@@ -237,7 +242,7 @@ void Object::setPosition(const Vec3& p)
 void Object::setRotation(const Quat& q)
 {
     const Quat n = normalizeRotation(q);
-    const Quat local = parent_ ? normalizeRotation(parent_->inverseRotation() * n) : n;
+    const Quat local = parent_ ? normalizeRotation(multiplyRotations(parent_->inverseRotation(), n)) : n;
     if (std::memcmp(&local, &localRotation_, sizeof local) != 0) {
         localRotation_ = local;
         fieldsChanged();
@@ -259,19 +264,31 @@ Vec3 Object::transformPoint(const Vec3& p) const
 Vec3 Object::inverseTransformPoint(const Vec3& p) const
 {
     const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(p) : p;
-    const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    const Vec3 unrotated = invertRotation(localRotation_) * (inParent - localPosition_);
     return Vec3(localScale_.x != 0 ? unrotated.x / localScale_.x : 0, localScale_.y != 0 ? unrotated.y / localScale_.y : 0,
                 localScale_.z != 0 ? unrotated.z / localScale_.z : 0);
 }
 
 void Object::rotate(const Vec3& eulerDegrees, Space space)
 {
+    // A spinner's turn: the last one asked, about its own axes.
+    if (space != Space::Self || !isLastTurn(eulerDegrees)) {
+        turn(eulerDegrees, space);
+        return;
+    }
+    localRotation_ = toQuat(normalizeRotation(multiplyRotations(toFloat4(localRotation_), toFloat4(lastTurn.turn))));
+    fieldsChanged();
+}
+
+// Out of line, so that a spinner's turn above saves no registers.
+[[gnu::noinline]] void Object::turn(const Vec3& eulerDegrees, Space space)
+{
     const Quat delta = turnFromEuler(eulerDegrees);
     if (space == Space::Self) {
-        localRotation_ = normalizeRotation(localRotation_ * delta);
+        localRotation_ = normalizeRotation(multiplyRotations(localRotation_, delta));
         fieldsChanged();
     } else {
-        setRotation(delta * rotation());
+        setRotation(multiplyRotations(delta, rotation()));
     }
 }
 
@@ -285,7 +302,7 @@ void Object::rotateAround(const Vec3& point, const Vec3& axisDirection, float de
     const Quat facing = rotation();
     const Quat q = glm::angleAxis(degrees * kDegToRad, glm::normalize(axisDirection));
     setPosition(point + q * (at - point));
-    setRotation(q * facing);
+    setRotation(multiplyRotations(q, facing));
 }
 
 void Object::lookAt(const Vec3& target, const Vec3& worldUp) { setRotation(lookRotation(target - position(), worldUp)); }

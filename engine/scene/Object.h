@@ -195,6 +195,8 @@ private:
     // glm::inverse(rotation()).
     Quat inverseRotation() const;
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
+    // rotate() of a turn other than the last one asked, or about the world's axes.
+    void turn(const Vec3& eulerDegrees, Space space);
 
     // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;
