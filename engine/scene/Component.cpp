@@ -8,8 +8,6 @@ namespace eng {
 
 const std::string& Component::typeName() const { return type_->name; }
 
-Engine& Component::engine() const { return object_->scene().engine(); }
-
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy() && alive(); }
 
 void Component::setEnabled(bool enabled)

@@ -93,6 +93,8 @@ private:
 #include "engine/scene/Object.h"
 
 namespace eng {
+inline Engine& Component::engine() const { return object_->engine(); }
+
 template <class T>
 T* Component::getComponent() const
 {

@@ -47,7 +47,10 @@ Quat turnFromEuler(const Vec3& degrees)
 
 } // namespace
 
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { structureChanged(); }
+Object::Object(Scene& scene, std::string name) : engine_(&scene.engine()), scene_(&scene), name_(std::move(name))
+{
+    structureChanged();
+}
 
 Object::~Object()
 {
@@ -104,7 +107,7 @@ void Object::propagateActive(bool parentActive)
         }
     };
     walk(*this, parentActive);
-    Engine& engine = scene_->engine();
+    Engine& engine = *engine_;
     std::vector<Handle<Object>> handles(changed.begin(), changed.end());
     for (const Handle<Object>& h : handles) {
         if (Object* o = h.get()) {
@@ -326,7 +329,7 @@ Component* Object::attach(std::unique_ptr<Component> component, const ComponentT
 Component* Object::addComponent(const ComponentType& type)
 {
     Component* c = attach(type.factory(), type);
-    scene_->engine().componentAdded(*c);
+    engine_->componentAdded(*c);
     return c;
 }
 
@@ -349,7 +352,7 @@ void Object::sendMessage(const std::string& name, const Value& argument)
     for (const Handle<Component>& h : targets) {
         if (Component* c = h.get()) {
             if (c->type().operation(name)) {
-                scene_->engine().callOperation(*c, name, argument);
+                engine_->callOperation(*c, name, argument);
             }
         }
     }

@@ -11,6 +11,7 @@
 namespace eng {
 
 class Component;
+class Engine;
 class Scene;
 struct ComponentType;
 
@@ -27,6 +28,8 @@ public:
     static void operator delete(void* block, std::size_t size) { slabFree(block, size); }
 
     Scene& scene() const { return *scene_; }
+    // The engine that runs the object's scene.
+    Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -206,7 +209,7 @@ private:
     int layer_ = 0;
     uint32_t fieldsVersion_ = 0;
     uint32_t worldVersion_ = 0;
-    Scene* scene_;
+    Engine* engine_;
     Quat localRotation_ = identityQuat();
     Object* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
@@ -215,6 +218,7 @@ private:
     mutable Quat worldInverseRotation_ = identityQuat();
     mutable Vec3 worldPosition_{0.0f};
     mutable Vec3 worldScale_{1.0f};
+    Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     std::vector<Object*> children_;
