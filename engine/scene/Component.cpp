@@ -8,6 +8,10 @@ namespace eng {
 
 const std::string& Component::typeName() const { return type_->name; }
 
+void Component::update() {}
+void Component::lateUpdate() {}
+void Component::fixedUpdate() {}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy() && alive(); }
 
 void Component::setEnabled(bool enabled)

@@ -62,9 +62,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // The per-frame moments are out of line: the passes call only types that override them, and an
+    // inline empty body would have the compiler test for it before every call.
+    virtual void update();
+    virtual void lateUpdate();
+    virtual void fixedUpdate();
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
