@@ -11,42 +11,6 @@
 
 namespace eng {
 
-namespace {
-
-// The last turn any object was asked for and its quaternion: spinners ask the same every frame.
-struct LastTurn {
-    Vec3 degrees{0.0f};
-    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-};
-thread_local LastTurn lastTurn;
-
-bool sameBits(float a, float b)
-{
-    uint32_t x;
-    uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
-bool isLastTurn(const Vec3& degrees)
-{
-    const Vec3& last = lastTurn.degrees;
-    return sameBits(degrees.x, last.x) && sameBits(degrees.y, last.y) && sameBits(degrees.z, last.z);
-}
-
-// quatFromEuler(degrees), asked again only when the angles' bits differ from the last ones.
-Quat turnFromEuler(const Vec3& degrees)
-{
-    if (!isLastTurn(degrees)) {
-        lastTurn.degrees = degrees;
-        lastTurn.turn = quatFromEuler(degrees);
-    }
-    return lastTurn.turn;
-}
-
-} // namespace
-
 Object::Object(Scene& scene, std::string name) : engine_(&scene.engine()), scene_(&scene), name_(std::move(name))
 {
     structureChanged();
@@ -272,21 +236,13 @@ Vec3 Object::inverseTransformPoint(const Vec3& p) const
                 localScale_.z != 0 ? unrotated.z / localScale_.z : 0);
 }
 
-void Object::rotate(const Vec3& eulerDegrees, Space space)
+void Object::turn(const Vec3& eulerDegrees, Space space)
 {
-    // A spinner's turn: the last one asked, about its own axes.
-    if (space != Space::Self || !isLastTurn(eulerDegrees)) {
-        turn(eulerDegrees, space);
-        return;
+    if (!isLastTurn(eulerDegrees)) {
+        lastTurn_.degrees = eulerDegrees;
+        lastTurn_.turn = quatFromEuler(eulerDegrees);
     }
-    localRotation_ = toQuat(normalizeRotation(multiplyRotations(toFloat4(localRotation_), toFloat4(lastTurn.turn))));
-    fieldsChanged();
-}
-
-// Out of line, so that a spinner's turn above saves no registers.
-[[gnu::noinline]] void Object::turn(const Vec3& eulerDegrees, Space space)
-{
-    const Quat delta = turnFromEuler(eulerDegrees);
+    const Quat delta = lastTurn_.turn;
     if (space == Space::Self) {
         localRotation_ = normalizeRotation(multiplyRotations(localRotation_, delta));
         fieldsChanged();

@@ -4,6 +4,7 @@
 #include "engine/core/SlabMemory.h"
 #include "engine/core/Value.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ class Engine;
 class Scene;
 struct ComponentType;
 
+// The last turn any object of a thread was asked for, and its quaternion (quatFromEuler's):
+// spinners ask the same every frame.
+struct LastTurn {
+    Vec3 degrees{0.0f};
+    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+};
 
 // A scene object: name, tag, layer, active flag, place in the tree, transform and components.
 // Owned by its Scene; reach it through a Handle or Ref when it may be destroyed.
@@ -141,7 +148,16 @@ public:
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
     // Rotates by Euler angles (degrees) about this object's own axes or the world's.
-    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self)
+    {
+        // A spinner's turn: the last one any object asked, about its own axes, worked out in place.
+        if (space == Space::Self && isLastTurn(eulerDegrees)) {
+            localRotation_ = toQuat(normalizeRotation(multiplyRotations(toFloat4(localRotation_), toFloat4(lastTurn_.turn))));
+            fieldsChanged();
+            return;
+        }
+        turn(eulerDegrees, space);
+    }
     // Rotates about the line through `point` along `axisDirection` by `degrees`.
     void rotateAround(const Vec3& point, const Vec3& axisDirection, float degrees);
     void lookAt(const Vec3& target, const Vec3& worldUp = axis::up);
@@ -200,6 +216,8 @@ private:
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
     // rotate() of a turn other than the last one asked, or about the world's axes.
     void turn(const Vec3& eulerDegrees, Space space);
+    static inline thread_local LastTurn lastTurn_;
+    static bool isLastTurn(const Vec3& degrees) { return std::memcmp(&degrees, &lastTurn_.degrees, sizeof degrees) == 0; }
 
     // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;
