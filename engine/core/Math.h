@@ -30,6 +30,14 @@ enum class Space { Self, World };
 inline constexpr float kDegToRad = 0.017453292519943295f;
 inline constexpr float kRadToDeg = 57.29577951308232f;
 
+// The bits of a float.
+inline uint32_t floatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 inline Quat identityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 // Rotation from Euler angles in degrees: roll about z, then pitch about x, then yaw about y.

@@ -107,7 +107,7 @@ void Engine::runPass(FrameMoment moment, const char* name, F call)
     // Fetches components two strides ahead and their objects one stride ahead (the components'
     // lines are in by then); a destroyed one's memory stays until the end of the frame. What is
     // walked is read again only after a call, the one thing that can move it or add to it.
-    constexpr std::ptrdiff_t kStride = 16;
+    constexpr std::ptrdiff_t kStride = 32;
     Component* const* first = walked_->data();
     Component* const* end = first + walked_->size();
     for (Component* const* at = first; at < end; ++at) {

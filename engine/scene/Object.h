@@ -4,7 +4,6 @@
 #include "engine/core/SlabMemory.h"
 #include "engine/core/Value.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,7 +216,13 @@ private:
     // rotate() of a turn other than the last one asked, or about the world's axes.
     void turn(const Vec3& eulerDegrees, Space space);
     static inline thread_local LastTurn lastTurn_;
-    static bool isLastTurn(const Vec3& degrees) { return std::memcmp(&degrees, &lastTurn_.degrees, sizeof degrees) == 0; }
+    // Angle by angle, so that angles just written are not read back as a wider word.
+    static bool isLastTurn(const Vec3& degrees)
+    {
+        const Vec3& last = lastTurn_.degrees;
+        return floatBits(degrees.x) == floatBits(last.x) && floatBits(degrees.y) == floatBits(last.y) &&
+               floatBits(degrees.z) == floatBits(last.z);
+    }
 
     // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;

@@ -157,24 +157,24 @@ TEST_F(MomentLists, ALongPassKeepsItsPlaceThroughACopyAndAnError)
 {
     // Longer than the pass looks ahead, so that what it fetches early is changed behind it.
     std::vector<Actor*> many;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         Actor& a = engine->createObject("M" + std::to_string(i)).addComponent<Actor>();
         a.label = std::to_string(i);
         many.push_back(&a);
     }
     frames(1);
-    many[30]->setEnabled(false);
+    many[50]->setEnabled(false);
     many[10]->then = [&] {
-        many[30]->setEnabled(true);
-        many[20]->setEnabled(false);
-        engine->destroy(many[35]->object());
+        many[50]->setEnabled(true);
+        many[40]->setEnabled(false);
+        engine->destroy(many[70]->object());
         many[5]->object().addComponent<Actor>().label = "new";
         throw std::runtime_error("tenth fails");
     };
     Lines thisFrame;
     Lines nextFrame;
-    for (int i = 0; i < 40; ++i) {
-        if (i != 20 && i != 35) {
+    for (int i = 0; i < 100; ++i) {
+        if (i != 40 && i != 70) {
             thisFrame.push_back(std::to_string(i) + ":update");
             nextFrame.push_back(std::to_string(i) + ":update");
         }
