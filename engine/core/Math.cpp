@@ -69,15 +69,7 @@ Quat quatFromEuler(const Vec3& degrees)
     return recent.turn;
 }
 
-NearUnitInverses::NearUnitInverses()
-{
-    for (uint32_t i = 0; i < inverse.size(); ++i) {
-        const uint32_t bits = kUnitBits - kNearUnitSteps + i;
-        float d;
-        std::memcpy(&d, &bits, sizeof d);
-        inverse[i] = 1.0f / std::sqrt(d);
-    }
-}
+Float4 normalizeFarFromUnit(Float4 q) { return toFloat4(glm::normalize(toQuat(q))); }
 
 static float wrapDegrees(float d)
 {

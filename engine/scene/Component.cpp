@@ -8,7 +8,9 @@ namespace eng {
 
 const std::string& Component::typeName() const { return type_->name; }
 
-Engine& Component::engine() const { return object_->scene().engine(); }
+void Component::update() {}
+void Component::lateUpdate() {}
+void Component::fixedUpdate() {}
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy() && alive(); }
 

@@ -62,9 +62,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // The per-frame moments are out of line: the passes call only types that override them, and an
+    // inline empty body would have the compiler test for it before every call.
+    virtual void update();
+    virtual void lateUpdate();
+    virtual void fixedUpdate();
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
@@ -93,6 +95,8 @@ private:
 #include "engine/scene/Object.h"
 
 namespace eng {
+inline Engine& Component::engine() const { return object_->engine(); }
+
 template <class T>
 T* Component::getComponent() const
 {

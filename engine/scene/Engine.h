@@ -210,9 +210,9 @@ private:
     void runStarts();
     void runPhysicsSteps();
     void runUpdates();
-    // Calls `call` on the running components of the moment's list, over a copy of it taken as the
-    // pass starts (one vector reused every pass), so that components added or destroyed during
-    // the pass neither move nor free what it walks.
+    // Calls `call` on the running components of the moment's list, walking its array as it was when
+    // the pass started (or the copy walkCopy makes of it), so that components added or destroyed
+    // during the pass neither move nor free what it walks.
     template <class F>
     void runPass(FrameMoment moment, const char* name, F call);
     // Switches the component's onEnable mark, and with it its place in the moment lists.

@@ -105,23 +105,31 @@ void Engine::runPass(FrameMoment moment, const char* name, F call)
     passMoment_ = moment;
     inPass_ = true;
     // Fetches components two strides ahead and their objects one stride ahead (the components'
-    // lines are in by then); a destroyed one's memory stays until the end of the frame.
-    constexpr size_t kStride = 16;
-    for (passIndex_ = 0; passIndex_ < walked_->size(); ++passIndex_) {
-        const std::vector<Component*>& walked = *walked_;
-        if (passIndex_ + 2 * kStride < walked.size()) {
-            const Component* ahead = walked[passIndex_ + 2 * kStride];
+    // lines are in by then); a destroyed one's memory stays until the end of the frame. What is
+    // walked is read again only after a call, the one thing that can move it or add to it.
+    constexpr std::ptrdiff_t kStride = 32;
+    Component* const* first = walked_->data();
+    Component* const* end = first + walked_->size();
+    for (Component* const* at = first; at < end; ++at) {
+        if (end - at > 2 * kStride) {
+            const Component* ahead = at[2 * kStride];
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->object_);
+            const Object* next = at[kStride]->object_;
+            __builtin_prefetch(&next->activeInHierarchy_);
+            __builtin_prefetch(&next->localRotation_.w);
+        } else if (end - at > kStride) {
+            const Object* next = at[kStride]->object_;
+            __builtin_prefetch(&next->activeInHierarchy_);
+            __builtin_prefetch(&next->localRotation_.w);
         }
-        if (passIndex_ + kStride < walked.size()) {
-            const Object* ahead = walked[passIndex_ + kStride]->object_;
-            __builtin_prefetch(&ahead->activeInHierarchy_);
-            __builtin_prefetch(&ahead->localRotation_.w);
-        }
-        Component* c = walked[passIndex_];
+        Component* c = *at;
         if (c->alive() && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
+            passIndex_ = static_cast<size_t>(at - first);
             guarded(*c, name, [c, &call] { call(*c); });
+            first = walked_->data();
+            end = first + walked_->size();
+            at = first + passIndex_;
         }
     }
     inPass_ = false;

@@ -11,38 +11,10 @@
 
 namespace eng {
 
-namespace {
-
-// The last turn any object was asked for and its quaternion: spinners ask the same every frame.
-struct LastTurn {
-    Vec3 degrees{0.0f};
-    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-};
-thread_local LastTurn lastTurn;
-
-bool sameBits(float a, float b)
+Object::Object(Scene& scene, std::string name) : engine_(&scene.engine()), scene_(&scene), name_(std::move(name))
 {
-    uint32_t x;
-    uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
+    structureChanged();
 }
-
-// quatFromEuler(degrees), asked again only when the angles' bits differ from the last ones.
-Quat turnFromEuler(const Vec3& degrees)
-{
-    const Vec3& last = lastTurn.degrees;
-    if (!sameBits(degrees.x, last.x) || !sameBits(degrees.y, last.y) || !sameBits(degrees.z, last.z)) {
-        lastTurn.degrees = degrees;
-        lastTurn.turn = quatFromEuler(degrees);
-    }
-    return lastTurn.turn;
-}
-
-} // namespace
-
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) { structureChanged(); }
 
 Object::~Object()
 {
@@ -99,7 +71,7 @@ void Object::propagateActive(bool parentActive)
         }
     };
     walk(*this, parentActive);
-    Engine& engine = scene_->engine();
+    Engine& engine = *engine_;
     std::vector<Handle<Object>> handles(changed.begin(), changed.end());
     for (const Handle<Object>& h : handles) {
         if (Object* o = h.get()) {
@@ -191,10 +163,10 @@ Vec3 Object::workOutPosition() const
 Quat Object::workOutRotation() const
 {
     if (destroyed_) {
-        return normalizeRotation(parent_->rotation() * localRotation_);
+        return normalizeRotation(multiplyRotations(parent_->rotation(), localRotation_));
     }
     freshen();
-    worldRotation_ = normalizeRotation(parent_->rotation() * localRotation_);
+    worldRotation_ = normalizeRotation(multiplyRotations(parent_->rotation(), localRotation_));
     world_ |= kHasRotation;
     return worldRotation_;
 }
@@ -215,7 +187,7 @@ Quat Object::inverseRotation() const
     if (worldHolds(kHasInverseRotation)) {
         return worldInverseRotation_;
     }
-    const Quat inverse = glm::inverse(rotation());
+    const Quat inverse = invertRotation(rotation());
     if (!destroyed_) {
         freshen();
         worldInverseRotation_ = inverse;
@@ -237,7 +209,7 @@ void Object::setPosition(const Vec3& p)
 void Object::setRotation(const Quat& q)
 {
     const Quat n = normalizeRotation(q);
-    const Quat local = parent_ ? normalizeRotation(parent_->inverseRotation() * n) : n;
+    const Quat local = parent_ ? normalizeRotation(multiplyRotations(parent_->inverseRotation(), n)) : n;
     if (std::memcmp(&local, &localRotation_, sizeof local) != 0) {
         localRotation_ = local;
         fieldsChanged();
@@ -259,19 +231,23 @@ Vec3 Object::transformPoint(const Vec3& p) const
 Vec3 Object::inverseTransformPoint(const Vec3& p) const
 {
     const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(p) : p;
-    const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    const Vec3 unrotated = invertRotation(localRotation_) * (inParent - localPosition_);
     return Vec3(localScale_.x != 0 ? unrotated.x / localScale_.x : 0, localScale_.y != 0 ? unrotated.y / localScale_.y : 0,
                 localScale_.z != 0 ? unrotated.z / localScale_.z : 0);
 }
 
-void Object::rotate(const Vec3& eulerDegrees, Space space)
+void Object::turn(const Vec3& eulerDegrees, Space space)
 {
-    const Quat delta = turnFromEuler(eulerDegrees);
+    if (!isLastTurn(eulerDegrees)) {
+        lastTurn_.degrees = eulerDegrees;
+        lastTurn_.turn = quatFromEuler(eulerDegrees);
+    }
+    const Quat delta = lastTurn_.turn;
     if (space == Space::Self) {
-        localRotation_ = normalizeRotation(localRotation_ * delta);
+        localRotation_ = normalizeRotation(multiplyRotations(localRotation_, delta));
         fieldsChanged();
     } else {
-        setRotation(delta * rotation());
+        setRotation(multiplyRotations(delta, rotation()));
     }
 }
 
@@ -285,7 +261,7 @@ void Object::rotateAround(const Vec3& point, const Vec3& axisDirection, float de
     const Quat facing = rotation();
     const Quat q = glm::angleAxis(degrees * kDegToRad, glm::normalize(axisDirection));
     setPosition(point + q * (at - point));
-    setRotation(q * facing);
+    setRotation(multiplyRotations(q, facing));
 }
 
 void Object::lookAt(const Vec3& target, const Vec3& worldUp) { setRotation(lookRotation(target - position(), worldUp)); }
@@ -309,7 +285,7 @@ Component* Object::attach(std::unique_ptr<Component> component, const ComponentT
 Component* Object::addComponent(const ComponentType& type)
 {
     Component* c = attach(type.factory(), type);
-    scene_->engine().componentAdded(*c);
+    engine_->componentAdded(*c);
     return c;
 }
 
@@ -332,7 +308,7 @@ void Object::sendMessage(const std::string& name, const Value& argument)
     for (const Handle<Component>& h : targets) {
         if (Component* c = h.get()) {
             if (c->type().operation(name)) {
-                scene_->engine().callOperation(*c, name, argument);
+                engine_->callOperation(*c, name, argument);
             }
         }
     }

@@ -11,9 +11,16 @@
 namespace eng {
 
 class Component;
+class Engine;
 class Scene;
 struct ComponentType;
 
+// The last turn any object of a thread was asked for, and its quaternion (quatFromEuler's):
+// spinners ask the same every frame.
+struct LastTurn {
+    Vec3 degrees{0.0f};
+    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+};
 
 // A scene object: name, tag, layer, active flag, place in the tree, transform and components.
 // Owned by its Scene; reach it through a Handle or Ref when it may be destroyed.
@@ -27,6 +34,8 @@ public:
     static void operator delete(void* block, std::size_t size) { slabFree(block, size); }
 
     Scene& scene() const { return *scene_; }
+    // The engine that runs the object's scene.
+    Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -138,7 +147,16 @@ public:
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
     // Rotates by Euler angles (degrees) about this object's own axes or the world's.
-    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self)
+    {
+        // A spinner's turn: the last one any object asked, about its own axes, worked out in place.
+        if (space == Space::Self && isLastTurn(eulerDegrees)) {
+            localRotation_ = toQuat(normalizeRotation(multiplyRotations(toFloat4(localRotation_), toFloat4(lastTurn_.turn))));
+            fieldsChanged();
+            return;
+        }
+        turn(eulerDegrees, space);
+    }
     // Rotates about the line through `point` along `axisDirection` by `degrees`.
     void rotateAround(const Vec3& point, const Vec3& axisDirection, float degrees);
     void lookAt(const Vec3& target, const Vec3& worldUp = axis::up);
@@ -195,6 +213,16 @@ private:
     // glm::inverse(rotation()).
     Quat inverseRotation() const;
     Component* attach(std::unique_ptr<Component> component, const ComponentType& type);
+    // rotate() of a turn other than the last one asked, or about the world's axes.
+    void turn(const Vec3& eulerDegrees, Space space);
+    static inline thread_local LastTurn lastTurn_;
+    // Angle by angle, so that angles just written are not read back as a wider word.
+    static bool isLastTurn(const Vec3& degrees)
+    {
+        const Vec3& last = lastTurn_.degrees;
+        return floatBits(degrees.x) == floatBits(last.x) && floatBits(degrees.y) == floatBits(last.y) &&
+               floatBits(degrees.z) == floatBits(last.z);
+    }
 
     // What a frame's passes and turns read comes first, right after the handle's fields.
     bool activeSelf_ = true;
@@ -204,7 +232,7 @@ private:
     int layer_ = 0;
     uint32_t fieldsVersion_ = 0;
     uint32_t worldVersion_ = 0;
-    Scene* scene_;
+    Engine* engine_;
     Quat localRotation_ = identityQuat();
     Object* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
@@ -213,6 +241,7 @@ private:
     mutable Quat worldInverseRotation_ = identityQuat();
     mutable Vec3 worldPosition_{0.0f};
     mutable Vec3 worldScale_{1.0f};
+    Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     std::vector<Object*> children_;

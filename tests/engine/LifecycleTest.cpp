@@ -250,9 +250,37 @@ TEST_P(AsyncLoads, ProgressRisesThenTheSceneTakesOver)
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(engine->sceneName(), "Many");
     EXPECT_EQ(engine->scene().roots().size(), 200u);
+    // Built before the scene went live, every component still answers the engine that loaded it.
+    for (const eng::Component* c : engine->scene().components()) {
+        ASSERT_EQ(&c->engine(), engine.get()) << c->object().name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndNot, AsyncLoads, ::testing::Bool());
+
+TEST_F(Lifecycle, ComponentsOfTwoEnginesInOneThreadAnswerTheirOwn)
+{
+    ASSERT_TRUE(engine->loadSceneNow("Alpha"));
+    TempDir otherData;
+    eng::EngineSettings s = eng::defaultEngineSettings();
+    s.scenesDir = fixtureScenes();
+    s.dataDir = otherData.path();
+    s.echoLog = false;
+    {
+        eng::Engine other(s);
+        ASSERT_TRUE(other.loadSceneNow("Beta"));
+        eng::Component& added = other.createObject("Late").addComponent<Recorder>();
+        EXPECT_EQ(&added.engine(), &other);
+        for (const eng::Component* c : other.scene().components()) {
+            EXPECT_EQ(&c->engine(), &other) << c->object().name();
+        }
+        for (const eng::Component* c : engine->scene().components()) {
+            EXPECT_EQ(&c->engine(), engine.get()) << c->object().name();
+        }
+    }
+    frames(1);
+    EXPECT_EQ(&engine->find("A")->components().front()->engine(), engine.get());
+}
 
 struct Holder : eng::Component {
     static inline int counter = 5;

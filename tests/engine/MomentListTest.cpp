@@ -1,6 +1,8 @@
 #include "engine/EngineFixture.h"
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 using namespace testing_support;
 using eng::FrameMoment;
@@ -149,6 +151,38 @@ TEST_F(MomentLists, AComponentEnabledDuringTheUpdatePassGetsItsTurnOnlyIfItComes
     };
     EXPECT_EQ(updatesOfOneFrame(), (Lines{"B:update", "C:update", "D:update"}));
     EXPECT_EQ(updatesOfOneFrame(), (Lines{"A:update", "B:update", "C:update", "D:update"}));
+}
+
+TEST_F(MomentLists, ALongPassKeepsItsPlaceThroughACopyAndAnError)
+{
+    // Longer than the pass looks ahead, so that what it fetches early is changed behind it.
+    std::vector<Actor*> many;
+    for (int i = 0; i < 100; ++i) {
+        Actor& a = engine->createObject("M" + std::to_string(i)).addComponent<Actor>();
+        a.label = std::to_string(i);
+        many.push_back(&a);
+    }
+    frames(1);
+    many[50]->setEnabled(false);
+    many[10]->then = [&] {
+        many[50]->setEnabled(true);
+        many[40]->setEnabled(false);
+        engine->destroy(many[70]->object());
+        many[5]->object().addComponent<Actor>().label = "new";
+        throw std::runtime_error("tenth fails");
+    };
+    Lines thisFrame;
+    Lines nextFrame;
+    for (int i = 0; i < 100; ++i) {
+        if (i != 40 && i != 70) {
+            thisFrame.push_back(std::to_string(i) + ":update");
+            nextFrame.push_back(std::to_string(i) + ":update");
+        }
+    }
+    nextFrame.push_back("new:update");
+    EXPECT_EQ(updatesOfOneFrame(), thisFrame);
+    EXPECT_TRUE(logHas("tenth fails"));
+    EXPECT_EQ(updatesOfOneFrame(), nextFrame);
 }
 
 TEST_F(MomentLists, DisabledAndDestroyedComponentsLeaveTheLists)

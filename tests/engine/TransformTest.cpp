@@ -119,17 +119,22 @@ TEST_F(Transforms, LongRunsOfTurnsKeepTheBitsOfAFreshTurnAndStayUnit)
         }
         EXPECT_NEAR(glm::length(o.localRotation()), 1.0f, 1e-6f) << "run " << r;
     }
-    // Turns about the world's axes on a child go through the same kept turn.
+    // Turns about the world's axes on a child go through the same kept turn, and a turn about
+    // another object's own axes right after one of them takes the turn the world's turn kept.
     eng::Object& parent = engine->createObject("P");
     eng::Object& child = engine->createObject("C");
+    eng::Object& self = engine->createObject("S");
     parent.setEulerAngles({0, 45, 0});
     child.setParent(&parent, false);
     for (int i = 0; i < 100; ++i) {
         const Vec3 e = i % 2 ? Vec3(0, 5, 0) : Vec3(-0.0f, 5, 0);
         const eng::Quat world = glm::normalize(eng::quatFromEuler(e) * child.rotation());
         const eng::Quat local = glm::normalize(glm::inverse(parent.rotation()) * world);
+        const eng::Quat selfTurned = turned(self.localRotation(), e);
         child.rotate(e, eng::Space::World);
         ASSERT_TRUE(sameBits(child.localRotation(), local)) << "world turn " << i;
+        self.rotate(e);
+        ASSERT_TRUE(sameBits(self.localRotation(), selfTurned)) << "own turn after a world turn " << i;
     }
 }
 
