@@ -23,8 +23,9 @@ struct LastTurn {
 };
 
 // A scene object: name, tag, layer, active flag, place in the tree, transform and components.
-// Owned by its Scene; reach it through a Handle or Ref when it may be destroyed.
-class Object : public Tracked {
+// Owned by its Scene; reach it through a Handle or Ref when it may be destroyed. Aligned to a cache
+// line, so that the fields a pass reads (flags, versions, engine, local rotation) share one line.
+class alignas(64) Object : public Tracked {
 public:
     Object(Scene& scene, std::string name);
     ~Object() override;
