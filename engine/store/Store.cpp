@@ -438,7 +438,12 @@ bool Store::run(sqlite3_stmt* statement)
 int Store::walHook(void* store, sqlite3*, const char*, int pages)
 {
     Store& self = *static_cast<Store*>(store);
-    self.checkpointWanted_ = self.checkpointWanted_ || pages >= self.settings_.checkpointPages;
+    const int first = self.settings_.checkpointPages;
+    // A log that starts again from its beginning was copied whole: the next checkpoint is at the first size.
+    if (pages < self.logPages_ || self.nextCheckpointAt_ == 0) {
+        self.nextCheckpointAt_ = first;
+    }
+    self.checkpointWanted_ = self.checkpointWanted_ || pages >= self.nextCheckpointAt_ || pages >= first * hardLimitFactor;
     self.logPages_ = pages;
     return SQLITE_OK;
 }
@@ -584,6 +589,9 @@ void Store::write()
         return;
     }
     checkpointWanted_ = false;
+    // Commits that came in while a checkpoint ran are left in the log; it is asked again once the
+    // log has grown by another quarter of the first size, not at every commit.
+    nextCheckpointAt_ = logPages_ + std::max(1, settings_.checkpointPages / 4);
     if (!checkpointer_) {
         copyLog();
         return;

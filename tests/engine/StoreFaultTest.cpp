@@ -58,6 +58,7 @@ public:
     uintmax_t capacity = 0;      // bytes the files in `folder` may take together; 0: no limit
     fs::path folder;
     std::atomic<int> syncs{0};   // syncs of any file (a folder's sync goes with its file's)
+    std::atomic<int> checkpoints{0};  // times a connection took the log's checkpoint lock
 
 private:
     struct File {
@@ -141,6 +142,10 @@ private:
             return real(x)->pMethods->xShmMap(real(x), page, size, extend, out);
         };
         disk->methods_.xShmLock = [](sqlite3_file* x, int offset, int n, int how) {
+            // Slot 1 of the shared-memory locks is the one a checkpoint holds.
+            if (offset == 1 && n == 1 && how == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE)) {
+                ++self(x).disk->checkpoints;
+            }
             return real(x)->pMethods->xShmLock(real(x), offset, n, how);
         };
         disk->methods_.xShmBarrier = [](sqlite3_file* x) { real(x)->pMethods->xShmBarrier(real(x)); };
@@ -321,6 +326,48 @@ TEST_F(StoreFaultTest, NewFileIsMadeWithoutSyncsAndAFileWithProgressSwitchesToTh
         EXPECT_GT(disk.syncs, 0);
         EXPECT_EQ(store.getInt("coins"), 7);
     }
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
+}
+
+TEST_F(StoreFaultTest, CheckpointThatCannotCopyTheWholeLogIsAskedAgainOnlyAsTheLogGrows)
+{
+    FaultyDisk disk;
+    settings_.backgroundCheckpoints = false;
+    Store store(dir_, log_, settings_);
+    int frame = 0;
+    // A new key each frame, so that no commit waits as a key changing every frame would.
+    auto commit = [&] {
+        ++frame;
+        store.setInt("key " + std::to_string(frame), frame);
+        store.commit();
+    };
+    for (int i = 0; i < 8; ++i) {
+        commit();
+    }
+    // A reader that keeps what it saw holds the log: no checkpoint can copy past it or start the log again.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(raw, &sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT count(*) FROM kv", nullptr, nullptr, nullptr), SQLITE_OK);
+    const fs::path wal = fs::path(file().string() + "-wal");
+    auto logPages = [&] { return static_cast<int>((fs::file_size(wal) - 32) / (4096 + 24)); };
+    while (logPages() < settings_.checkpointPages) {
+        commit();
+    }
+    // Past the first checkpoint size and short of the bound, where every commit used to ask again.
+    const int before = disk.checkpoints;
+    const int from = logPages();
+    for (int i = 0; i < settings_.checkpointPages / 2; ++i) {
+        commit();
+    }
+    const int grown = logPages() - from;
+    ASSERT_GE(grown, settings_.checkpointPages / 2);
+    ASSERT_LT(logPages(), 2 * settings_.checkpointPages);
+    EXPECT_LE(disk.checkpoints - before, grown / (settings_.checkpointPages / 4) + 1);
+    sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+    reader.reset();
+    EXPECT_FALSE(store.hasPending());
+    EXPECT_EQ(store.getInt("key " + std::to_string(frame)), frame);
     EXPECT_TRUE(log_.lines().empty()) << log_.lines()[0];
 }
 
