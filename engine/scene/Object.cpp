@@ -11,6 +11,9 @@
 
 namespace eng {
 
+// The slabs hand out blocks side by side from cache-line aligned slabs, which keeps objects aligned.
+static_assert(alignof(Object) <= 64 && sizeof(Object) <= 1024, "an object fits the slabs' aligned blocks");
+
 Object::Object(Scene& scene, std::string name) : engine_(&scene.engine()), scene_(&scene), name_(std::move(name))
 {
     structureChanged();
