@@ -1135,7 +1135,15 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
         const Body* body = skip ? bodyOf(o) : nullptr;
         return !body || !skip(body->userValue);
     });
-    exactRayTest(*world_, from, to, cb);
+    // The objects whose bounds meet the segment's box, in the order Bullet's ray walk meets them:
+    // gathering them costs less than that walk, and the hits and their ties come out the same.
+    thread_local std::vector<btCollisionObject*> candidates;
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    gatherRayCandidates(*world_, lo, hi, cb, candidates);
+    exactRayTest(candidates, from, to, cb);
     if (!cb.hasHit()) {
         return std::nullopt;
     }

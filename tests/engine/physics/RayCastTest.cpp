@@ -332,6 +332,12 @@ TEST(ExactRayTest, TheObjectTestedFirstChangesNoHit)
         btCollisionWorld::ClosestRayResultCallback inOrder(from, to);
         exactRayTest(candidates, from, to, inOrder);
         hits += inOrder.hasHit() ? 1 : 0;
+        // The gathered order is the order Bullet's ray walk meets them in: the same hit, ties included.
+        btCollisionWorld::ClosestRayResultCallback walked(from, to);
+        exactRayTest(w.world(), from, to, walked);
+        ASSERT_EQ(walked.m_collisionObject, inOrder.m_collisionObject) << "ray " << r;
+        EXPECT_EQ(walked.m_closestHitFraction, inOrder.m_closestHitFraction) << "ray " << r;
+        EXPECT_EQ(walked.m_hitNormalWorld, inOrder.m_hitNormalWorld) << "ray " << r;
         std::vector<const btCollisionObject*> firsts(candidates.begin(), candidates.end());
         firsts.push_back(nullptr);
         firsts.push_back(elsewhere);
