@@ -440,7 +440,7 @@ int Store::walHook(void* store, sqlite3*, const char*, int pages)
     Store& self = *static_cast<Store*>(store);
     const int first = self.settings_.checkpointPages;
     // A log that starts again from its beginning was copied whole: the next checkpoint is at the first size.
-    if (pages < self.logPages_ || self.nextCheckpointAt_ == 0) {
+    if (pages < self.logPages_) {
         self.nextCheckpointAt_ = first;
     }
     self.checkpointWanted_ = self.checkpointWanted_ || pages >= self.nextCheckpointAt_ || pages >= first * hardLimitFactor;

@@ -143,8 +143,8 @@ private:
     bool logAtLimit_ = false;
     unsigned waitingFor_ = 0;
     int logPages_ = 0;
-    // The log's size at which a checkpoint is next asked for; 0 until the first.
-    int nextCheckpointAt_ = 0;
+    // The log's size at which a checkpoint is next asked for.
+    int nextCheckpointAt_ = settings_.checkpointPages;
     int commitsUntilReopen_ = 0;
     std::uint64_t fileWrites_ = 0;
 };
